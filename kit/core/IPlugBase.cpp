@@ -1,0 +1,341 @@
+#include "kit/core/IPlugBase.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "kit/core/KitTrace.h"
+#include "kit/graphics/IGraphics.h"
+
+IPlugBase::IPlugBase(PluginCreationInfo /*creationInfo*/, int nParams, const char* channelIOStr, int nPresets,
+                     const char* effectName, const char* productName, const char* mfrName, int vendorVersion,
+                     int uniqueId, int mfrId, int latency, bool isMultiOutput, int sideChainChannels)
+  : mEffectName(effectName ? effectName : "")
+  , mProductName(productName ? productName : "")
+  , mMfrName(mfrName ? mfrName : "")
+  , mVendorVersion(vendorVersion)
+  , mUniqueId(uniqueId)
+  , mMfrId(mfrId)
+  , mLatency(latency)
+  , mIsMultiOutput(isMultiOutput)
+  , mSideChainChannels(sideChainChannels)
+  , mParams(static_cast<size_t>(std::max(nParams, 0)))
+  , mPresets(static_cast<size_t>(std::max(nPresets, 0)))
+{
+  ParseChannelConfigs(channelIOStr);
+  int maxInputs = 0;
+  int maxOutputs = 0;
+  for (const ChannelConfig& config : mChannelConfigs)
+  {
+    maxInputs = std::max(maxInputs, config.inputs);
+    maxOutputs = std::max(maxOutputs, config.outputs);
+  }
+  mInputs.resize(static_cast<size_t>(maxInputs));
+  mOutputs.resize(static_cast<size_t>(maxOutputs));
+  mInputPointers.resize(mInputs.size(), nullptr);
+  mOutputPointers.resize(mOutputs.size(), nullptr);
+}
+
+IPlugBase::~IPlugBase() = default;
+
+void IPlugBase::ParseChannelConfigs(const char* channelIOStr)
+{
+  // Items "%d-%d" separated by one blank; an item without two numbers is skipped.
+  const char* cursor = channelIOStr;
+  while (cursor && *cursor)
+  {
+    char* end = nullptr;
+    errno = 0;
+    const long inputs = std::strtol(cursor, &end, 10);
+    if (end != cursor && *end == '-' && errno == 0)
+    {
+      const char* second = end + 1;
+      const long outputs = std::strtol(second, &end, 10);
+      if (end != second && errno == 0 && inputs >= 0 && outputs >= 0 && inputs <= 64 && outputs <= 64)
+        mChannelConfigs.push_back({static_cast<int>(inputs), static_cast<int>(outputs)});
+    }
+    cursor = std::strchr(cursor, ' ');
+    if (cursor)
+      ++cursor;
+  }
+}
+
+PluginParameter* IPlugBase::ParamAt(int paramIdx)
+{
+  return paramIdx >= 0 && paramIdx < NParams() ? &mParams[static_cast<size_t>(paramIdx)] : nullptr;
+}
+
+const PluginParameter* IPlugBase::ParamAt(int paramIdx) const
+{
+  return paramIdx >= 0 && paramIdx < NParams() ? &mParams[static_cast<size_t>(paramIdx)] : nullptr;
+}
+
+bool IPlugBase::LegalIO(int nInputs, int nOutputs) const
+{
+  for (const ChannelConfig& config : mChannelConfigs)
+    if ((nInputs < 0 || nInputs == config.inputs) && (nOutputs < 0 || nOutputs == config.outputs))
+      return true;
+  return false;
+}
+
+bool IPlugBase::IsInputConnected(int channel) const
+{
+  return channel >= 0 && channel < NInChannels() && mInputs[static_cast<size_t>(channel)].connected;
+}
+
+bool IPlugBase::IsOutputConnected(int channel) const
+{
+  return channel >= 0 && channel < NOutChannels() && mOutputs[static_cast<size_t>(channel)].connected;
+}
+
+void IPlugBase::ProcessBlock(double** inputs, double** outputs, int frames)
+{
+  const int channels = std::min(NInChannels(), NOutChannels());
+  for (int channel = 0; channel < channels; ++channel)
+    if (inputs[channel] != outputs[channel])
+      std::memmove(outputs[channel], inputs[channel], sizeof(double) * static_cast<size_t>(frames));
+}
+
+void IPlugBase::ReserveChannelBuffers(int frames)
+{
+  const size_t needed = static_cast<size_t>(std::max(frames, 0));
+  for (ChannelRecord& record : mInputs)
+    if (record.scratch.size() < needed)
+      record.scratch.resize(needed);
+  for (ChannelRecord& record : mOutputs)
+    if (record.scratch.size() < needed)
+      record.scratch.resize(needed);
+}
+
+void IPlugBase::PrepareToProcess(double sampleRate, int maxBlockSize)
+{
+  ScopedLock lock(mPluginMutex);
+  mSampleRate = sampleRate;
+  mBlockSize = std::max(maxBlockSize, 0);
+  ReserveChannelBuffers(mBlockSize);
+  ResetProcessing();
+}
+
+void IPlugBase::ConnectChannels(std::vector<ChannelRecord>& records, double* const* buffers, int nBuffers, int frames)
+{
+  for (size_t channel = 0; channel < records.size(); ++channel)
+  {
+    ChannelRecord& record = records[channel];
+    double* hostBuffer = (buffers && static_cast<int>(channel) < nBuffers) ? buffers[channel] : nullptr;
+    record.connected = hostBuffer != nullptr;
+    if (hostBuffer)
+    {
+      record.data = hostBuffer;
+    }
+    else
+    {
+      record.data = record.scratch.data();
+      std::fill_n(record.data, frames, 0.0);
+    }
+  }
+}
+
+void IPlugBase::RunConnectedBlock(int frames)
+{
+  for (size_t channel = 0; channel < mInputs.size(); ++channel)
+    mInputPointers[channel] = mInputs[channel].data;
+  for (size_t channel = 0; channel < mOutputs.size(); ++channel)
+    mOutputPointers[channel] = mOutputs[channel].data;
+
+  if (mBypassed)
+  {
+    const size_t channels = std::min(mInputs.size(), mOutputs.size());
+    for (size_t channel = 0; channel < channels; ++channel)
+      if (mInputPointers[channel] != mOutputPointers[channel])
+        std::memmove(mOutputPointers[channel], mInputPointers[channel], sizeof(double) * static_cast<size_t>(frames));
+    return;
+  }
+  ProcessBlock(mInputPointers.data(), mOutputPointers.data(), frames);
+}
+
+void IPlugBase::ProcessDoubleBuffers(double* const* inputs, int nInputs, double* const* outputs, int nOutputs, int frames)
+{
+  if (frames < 1)
+    return;
+  ScopedLock lock(mPluginMutex);
+  ReserveChannelBuffers(frames);
+  ConnectChannels(mInputs, inputs, nInputs, frames);
+  ConnectChannels(mOutputs, outputs, nOutputs, frames);
+  RunConnectedBlock(frames);
+}
+
+void IPlugBase::ProcessFloatBuffers(float* const* inputs, int nInputs, float* const* outputs, int nOutputs, int frames)
+{
+  if (frames < 1)
+    return;
+  ScopedLock lock(mPluginMutex);
+  ReserveChannelBuffers(frames);
+  // Every channel runs on its own double buffer; connected inputs are
+  // converted into it and connected outputs converted back afterwards.
+  ConnectChannels(mInputs, nullptr, 0, frames);
+  ConnectChannels(mOutputs, nullptr, 0, frames);
+  for (size_t channel = 0; channel < mInputs.size(); ++channel)
+  {
+    const float* source = (inputs && static_cast<int>(channel) < nInputs) ? inputs[channel] : nullptr;
+    mInputs[channel].connected = source != nullptr;
+    if (source)
+      std::copy_n(source, frames, mInputs[channel].data);
+  }
+  for (size_t channel = 0; channel < mOutputs.size(); ++channel)
+    mOutputs[channel].connected = outputs && static_cast<int>(channel) < nOutputs && outputs[channel];
+
+  RunConnectedBlock(frames);
+
+  for (size_t channel = 0; channel < mOutputs.size(); ++channel)
+  {
+    if (!mOutputs[channel].connected)
+      continue;
+    float* destination = outputs[channel];
+    const double* source = mOutputs[channel].data;
+    for (int frame = 0; frame < frames; ++frame)
+      destination[frame] = static_cast<float>(source[frame]);
+  }
+}
+
+bool IPlugBase::SaveParamValues(ByteChunk& chunk)
+{
+  ScopedLock lock(mPluginMutex);
+  try
+  {
+    for (const PluginParameter& param : mParams)
+      chunk.PutDouble(param.Value());
+  }
+  catch (const std::bad_alloc&)
+  {
+    return false;
+  }
+  return true;
+}
+
+int IPlugBase::UnserializeParams(const ByteChunk& chunk, int startPos)
+{
+  ScopedLock lock(mPluginMutex);
+  int position = startPos;
+  bool shortData = false;
+  for (PluginParameter& param : mParams)
+  {
+    double value = 0.0;
+    const int next = chunk.GetDouble(value, position);
+    if (next < 0)
+    {
+      param.SetValue(0.0);
+      shortData = true;
+      KitTrace("IPlugBase::UnserializeParams", "short data");
+      break;
+    }
+    param.SetValue(value);
+    position = next;
+  }
+  for (int paramIdx = 0; paramIdx < NParams(); ++paramIdx)
+    ParameterChanged(paramIdx, true);
+  return shortData ? -1 : position;
+}
+
+bool IPlugBase::CompareParamValues(const ByteChunk& chunk, int startPos)
+{
+  ScopedLock lock(mPluginMutex);
+  int position = startPos;
+  for (const PluginParameter& param : mParams)
+  {
+    double stored = 0.0;
+    position = chunk.GetDouble(stored, position);
+    if (position < 0)
+      return false;
+    const float difference = static_cast<float>(stored) - static_cast<float>(param.Value());
+    if (!(std::fabs(difference) < 1e-5f))
+      return false;
+  }
+  return true;
+}
+
+bool IPlugBase::IsPresetUsed(int index) const
+{
+  return index >= 0 && index < NPresets() && mPresets[static_cast<size_t>(index)].used;
+}
+
+const char* IPlugBase::PresetName(int index) const
+{
+  return IsPresetUsed(index) ? mPresets[static_cast<size_t>(index)].name.c_str() : "";
+}
+
+const ByteChunk* IPlugBase::PresetChunk(int index) const
+{
+  return IsPresetUsed(index) ? &mPresets[static_cast<size_t>(index)].chunk : nullptr;
+}
+
+void IPlugBase::CapturePresets(const char* name, int count)
+{
+  ScopedLock lock(mPluginMutex);
+  for (Preset& preset : mPresets)
+  {
+    if (count <= 0)
+      break;
+    if (preset.used)
+      continue;
+    preset.chunk.Clear();
+    if (!SaveParamValues(preset.chunk))
+      break;
+    preset.used = true;
+    preset.name = name ? name : "";
+    --count;
+  }
+}
+
+bool IPlugBase::RestorePreset(int index)
+{
+  ScopedLock lock(mPluginMutex);
+  if (!IsPresetUsed(index))
+    return false;
+  UnserializeParams(mPresets[static_cast<size_t>(index)].chunk, 0);
+  return true;
+}
+
+void IPlugBase::InstallEditorGraphics(IGraphics* graphics)
+{
+  ScopedLock lock(mPluginMutex);
+  std::unique_ptr<IGraphics> owned(graphics);
+  if (owned)
+  {
+    for (int paramIdx = 0; paramIdx < NParams(); ++paramIdx)
+      owned->ShowParameterInEditor(paramIdx, mParams[static_cast<size_t>(paramIdx)].Normalized(), true);
+    owned->PrepareDraw();
+  }
+  mGraphics = std::move(owned);
+}
+
+void IPlugBase::SetParameterFromGUI(int paramIdx, double normalizedValue)
+{
+  ScopedLock lock(mPluginMutex);
+  PluginParameter* param = ParamAt(paramIdx);
+  if (!param)
+    return;
+  param->SetNormalized(normalizedValue);
+  InformHostOfParamChange(paramIdx, param->Normalized());
+  ParameterChanged(paramIdx, false);
+}
+
+void IPlugBase::BeginInformHostOfParamChange(int paramIdx)
+{
+  if (mHostEditListener)
+    mHostEditListener->BeginEdit(paramIdx);
+}
+
+void IPlugBase::InformHostOfParamChange(int paramIdx, double normalizedValue)
+{
+  if (mHostEditListener)
+    mHostEditListener->PerformEdit(paramIdx, normalizedValue);
+}
+
+void IPlugBase::EndInformHostOfParamChange(int paramIdx)
+{
+  if (mHostEditListener)
+    mHostEditListener->EndEdit(paramIdx);
+}

@@ -1,0 +1,213 @@
+#pragma once
+// The plug-in base of the kit: parameters, presets, saved state, channel
+// configurations, the host's rate, block size and tempo, the plug-in lock and
+// the editor graphics. Format wrappers (and the test harness) drive a plug-in
+// only through the operations under "Driving the plug-in"; the plug-in class
+// overrides the first three virtual operations after the destructor.
+//
+// Threads, as each entry says: [main] is the host's main or user-interface
+// thread, [audio] the host's audio thread, [any] either. Every entry that
+// touches processing state takes PluginMutex, which is re-entrant.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kit/core/ByteChunk.h"
+#include "kit/core/KitLock.h"
+#include "kit/core/PluginParameter.h"
+
+class IGraphics;
+
+// The creation record that a format hands through to the base. It carries
+// nothing in our deliverables; it exists so that every format constructs its
+// plug-in the same way.
+struct PluginCreationInfo
+{
+};
+
+// Receives the begin, value and end of every edit that the plug-in reports to
+// its host. The format wrappers forward these to their host; tests watch them.
+class HostEditListener
+{
+public:
+  virtual ~HostEditListener() = default;
+  virtual void BeginEdit(int paramIdx) = 0;
+  virtual void PerformEdit(int paramIdx, double normalizedValue) = 0;
+  virtual void EndEdit(int paramIdx) = 0;
+};
+
+class IPlugBase
+{
+public:
+  // The identity, in the order in which a plug-in class hands it over.
+  // channelIOStr lists input-output pairs "%d-%d" separated by one space.
+  IPlugBase(PluginCreationInfo creationInfo, int nParams, const char* channelIOStr, int nPresets,
+            const char* effectName, const char* productName, const char* mfrName, int vendorVersion,
+            int uniqueId, int mfrId, int latency, bool isMultiOutput, int sideChainChannels);
+  virtual ~IPlugBase();
+
+  IPlugBase(const IPlugBase&) = delete;
+  IPlugBase& operator=(const IPlugBase&) = delete;
+
+  // ---- The plug-in's own operations (overridden by the plug-in class) ----
+
+  // [main] Set-up for HostSampleRate(), called by the kit before the first block
+  // and at every processing set-up.
+  virtual void ResetProcessing() {}
+  // [any, under PluginMutex] A parameter's value has changed; the value is in
+  // ParamAt(paramIdx). restoring is true only inside UnserializeParams.
+  virtual void ParameterChanged(int /*paramIdx*/, bool /*restoring*/) {}
+  // [audio, under PluginMutex] One block; every channel pointer addresses at
+  // least frames doubles. The base passes the inputs through.
+  virtual void ProcessBlock(double** inputs, double** outputs, int frames);
+
+  // ---- Identity ----
+  const char* EffectName() const { return mEffectName.c_str(); }
+  const char* ProductName() const { return mProductName.c_str(); }
+  const char* MfrName() const { return mMfrName.c_str(); }
+  int VendorVersion() const { return mVendorVersion; }
+  int UniqueId() const { return mUniqueId; }
+  int MfrId() const { return mMfrId; }
+  int Latency() const { return mLatency; }
+  bool IsMultiOutput() const { return mIsMultiOutput; }
+  int SideChainChannels() const { return mSideChainChannels; }
+
+  // ---- Parameters ----
+  int NParams() const { return static_cast<int>(mParams.size()); }
+  // The parameter with this index, or nullptr outside 0 .. NParams() - 1.
+  PluginParameter* ParamAt(int paramIdx);
+  const PluginParameter* ParamAt(int paramIdx) const;
+
+  // ---- Channels ----
+  struct ChannelConfig
+  {
+    int inputs;
+    int outputs;
+  };
+  int NChannelConfigs() const { return static_cast<int>(mChannelConfigs.size()); }
+  ChannelConfig ChannelConfigAt(int index) const { return mChannelConfigs.at(static_cast<size_t>(index)); }
+  // Whether a host layout matches one of the configurations; a negative count
+  // matches any count.
+  bool LegalIO(int nInputs, int nOutputs) const;
+  int NInChannels() const { return static_cast<int>(mInputs.size()); }
+  int NOutChannels() const { return static_cast<int>(mOutputs.size()); }
+  // [audio] Whether the host supplies this channel in the current block.
+  bool IsInputConnected(int channel) const;
+  bool IsOutputConnected(int channel) const;
+
+  // ---- Host facts ----
+  double HostSampleRate() const { return mSampleRate; }
+  int BlockSize() const { return mBlockSize; }
+  // Beats per minute; 0 when the host tells none.
+  double HostTempo() const { return mTempo; }
+  // [audio] Set by a wrapper from the host's transport before a block.
+  void SetHostTempo(double tempo) { mTempo = tempo; }
+
+  // ---- Driving the plug-in (wrappers and test harness) ----
+
+  // [main] Stores the rate and the maximum block size, reserves the channel
+  // buffers for blocks of that size and calls ResetProcessing.
+  void PrepareToProcess(double sampleRate, int maxBlockSize);
+  // [audio] One block of host buffers. Channels beyond nInputs / nOutputs, and
+  // null pointers, are marked not connected and get scratch buffers; when
+  // bypassed, inputs are copied to outputs and ProcessBlock does not run.
+  // Takes PluginMutex. Blocks with frames < 1 do nothing. Allocates only for
+  // blocks longer than the announced maximum block size.
+  void ProcessDoubleBuffers(double* const* inputs, int nInputs, double* const* outputs, int nOutputs, int frames);
+  // [audio] The same for single-precision buffers, converted to and from double.
+  void ProcessFloatBuffers(float* const* inputs, int nInputs, float* const* outputs, int nOutputs, int frames);
+  bool IsBypassed() const { return mBypassed; }
+  void SetBypassed(bool bypassed) { mBypassed = bypassed; }
+
+  // ---- Saved state ----
+
+  // [any] Appends every parameter's plain value as a little-endian 8-byte
+  // double, in index order. False only when no memory could be had.
+  bool SaveParamValues(ByteChunk& chunk);
+  // [any] Reads the values back from startPos, clamped to their ranges; at the
+  // first value for which fewer than 8 bytes remain, stores 0 clamped there and
+  // stops. Then ParameterChanged(i, true) for every i. Answers the position
+  // after the last value read, or -1 when the data was short.
+  int UnserializeParams(const ByteChunk& chunk, int startPos);
+  // [any] Whether a stored block equals the current values: each pair rounded
+  // to float and subtracted in float differs by less than 1e-5.
+  bool CompareParamValues(const ByteChunk& chunk, int startPos);
+
+  // ---- Presets ----
+  int NPresets() const { return static_cast<int>(mPresets.size()); }
+  bool IsPresetUsed(int index) const;
+  const char* PresetName(int index) const;
+  const ByteChunk* PresetChunk(int index) const;
+  // [main] Fills up to count free preset slots with the current values under name.
+  void CapturePresets(const char* name, int count);
+  // [any] Restores a used preset through UnserializeParams; false for any other index.
+  bool RestorePreset(int index);
+
+  // ---- Editor ----
+
+  // [main] Shows every parameter's value in the graphics, prepares their
+  // drawing and keeps them; they are deleted with the plug-in.
+  void InstallEditorGraphics(IGraphics* graphics);
+  IGraphics* EditorGraphics() const { return mGraphics.get(); }
+  // [main] An edit from the editor: sets the value, tells the host, then
+  // ParameterChanged(paramIdx, false).
+  void SetParameterFromGUI(int paramIdx, double normalizedValue);
+
+  // ---- Host notification ----
+  // [main] The edit gestures that the editor reports; the value goes to the
+  // host in SetParameterFromGUI.
+  virtual void BeginInformHostOfParamChange(int paramIdx);
+  virtual void InformHostOfParamChange(int paramIdx, double normalizedValue);
+  virtual void EndInformHostOfParamChange(int paramIdx);
+  void SetHostEditListener(HostEditListener* listener) { mHostEditListener = listener; }
+
+  // The plug-in's re-entrant lock.
+  RecursiveLock& PluginMutex() { return mPluginMutex; }
+
+private:
+  struct ChannelRecord
+  {
+    bool connected = true;
+    double* data = nullptr;
+    std::vector<double> scratch;  // used when the host supplies no buffer, and for conversions
+  };
+  struct Preset
+  {
+    bool used = false;
+    std::string name;
+    ByteChunk chunk;
+  };
+
+  void ParseChannelConfigs(const char* channelIOStr);
+  void ReserveChannelBuffers(int frames);
+  void ConnectChannels(std::vector<ChannelRecord>& records, double* const* buffers, int nBuffers, int frames);
+  void RunConnectedBlock(int frames);
+
+  RecursiveLock mPluginMutex;
+  std::string mEffectName;
+  std::string mProductName;
+  std::string mMfrName;
+  int mVendorVersion;
+  int mUniqueId;
+  int mMfrId;
+  int mLatency;
+  bool mIsMultiOutput;
+  int mSideChainChannels;
+
+  std::vector<PluginParameter> mParams;
+  std::vector<Preset> mPresets;
+  std::vector<ChannelConfig> mChannelConfigs;
+  std::vector<ChannelRecord> mInputs;
+  std::vector<ChannelRecord> mOutputs;
+  std::vector<double*> mInputPointers;
+  std::vector<double*> mOutputPointers;
+
+  double mSampleRate = 44100.0;
+  int mBlockSize = 0;
+  double mTempo = 0.0;
+  bool mBypassed = false;
+
+  std::unique_ptr<IGraphics> mGraphics;
+  HostEditListener* mHostEditListener = nullptr;
+};

@@ -1,0 +1,5 @@
+#include "processor/MorvekLintora.h"
+
+void MorvekLintora::LayoutEditor()
+{
+}

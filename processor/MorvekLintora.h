@@ -1,0 +1,87 @@
+#pragma once
+// The channel-strip plug-in: one object is one instance of the effect in a
+// host. The class overrides, after its destructor, exactly ResetProcessing,
+// ParameterChanged and ProcessBlock; everything else is the format base's.
+
+#include <cstdint>
+
+#include "kit/IPlugFormat.h"
+#include "processor/AutoGainDetector.h"
+#include "processor/DcBlocker.h"
+#include "processor/EnvelopeFollower.h"
+#include "processor/ParamSmoother.h"
+
+class IReadOutControl;
+
+// Parameter indices: positions in the parameter list, ids towards the hosts and
+// positions in saved state. Fixed forever: saved projects refer to them.
+enum EParams
+{
+  kDcBlock = 0,
+  kMute,
+  kChannelSelector,
+  kPhaseRevL,
+  kPhaseRevR,
+  kAutoGainMode,
+  kAutoGainOn,
+  kGainLevel,
+  kAutoGainLevel,
+  kPan,
+  kStereoWidth,
+  kClip,
+  kLimit,
+  kNumParams
+};
+
+class MorvekLintora final : public IPlugFormatBase
+{
+public:
+  // Only CreatePluginInstance constructs the object.
+  explicit MorvekLintora(PluginCreationInfo creationInfo);
+  ~MorvekLintora() override;
+
+  // [main, takes PluginMutex] Set-up for the host's sample rate.
+  void ResetProcessing() override;
+  // [any, takes PluginMutex] Carries a parameter's new value into the processing state.
+  void ParameterChanged(int paramIdx, bool restoring) override;
+  // [audio, caller holds PluginMutex] The audio routine.
+  void ProcessBlock(double** inputs, double** outputs, int frames) override;
+
+private:
+  void DeclareParameters();
+  // Builds the editor and installs it in the base; the editor's own unit.
+  void LayoutEditor();
+
+  // Processing state, in this order; the two groups of starting values are
+  // set at the start and at the end of construction.
+  int32_t mIntSampleRate = 0;
+  int32_t mLastBlockSize = 0;
+  double mCachedTempo = 0.0;
+  DcBlocker mDcBlocker[2];
+  EnvelopeFollower mLimiterEnv[2];
+  ParamSmoother mSmoother[kNumParams];
+  AutoGainDetector mDetector[2];
+  EnvelopeFollower mMeterEnv[4];  // peak left, peak right, RMS left, RMS right
+  int32_t mMeterControlIdx[4] = {-1, -1, -1, -1};
+  int32_t mHoldControlIdx[4] = {-1, -1, -1, -1};  // peak left, peak right, RMS left, RMS right
+  double mPeakHold[2];
+  double mRmsHold[2];
+  double mHighestPeak[2];
+  double mHighestRms[2];
+  int32_t mHoldBlockCount = 0;
+  IReadOutControl* mPeakReadout = nullptr;
+  IReadOutControl* mRmsReadout = nullptr;
+  bool mAutoGainArmed = false;
+};
+
+// Creates and constructs one plug-in object under InstanceCreationLock. The
+// caller owns the result. Allocation and construction failures pass on to the
+// caller as exceptions; the lock is released on every way out.
+// [any thread]
+MorvekLintora* CreatePluginInstance();
+
+// Whether InstanceCreationLock has been created in this process.
+bool InstanceCreationLockExists();
+// Deletes InstanceCreationLock when it exists and answers whether it did; the
+// module's unloading runs it once. Not to be called while instances are created.
+bool ReleaseInstanceCreationLock();
