@@ -5,6 +5,8 @@
 
 #include "processor/MorvekLintoraIdentity.h"
 
+void* PluginModuleHandle = nullptr;
+
 namespace
 {
 // The process-wide lock that serialises instance creation. Made on first use,

@@ -13,6 +13,10 @@
 
 class IReadOutControl;
 
+// The deliverable's own module handle, written once by the module entry before
+// any plug-in object exists; the editor graphics find their images through it.
+extern void* PluginModuleHandle;
+
 // Parameter indices: positions in the parameter list, ids towards the hosts and
 // positions in saved state. Fixed forever: saved projects refer to them.
 enum EParams

@@ -156,3 +156,47 @@ TEST(MorvekLintora, ThePresetHoldsTheDeclaredDefaultsAsTheirBytes)
   ASSERT_TRUE(plugin->SaveParamValues(current));
   EXPECT_EQ(current, *preset);
 }
+
+namespace
+{
+ByteChunk BlockOf(std::initializer_list<double> values)
+{
+  ByteChunk chunk;
+  for (double value : values)
+    chunk.PutDouble(value);
+  return chunk;
+}
+}
+
+TEST(MorvekLintora, RestoringAWholeBlockClampsEveryValue)
+{
+  auto plugin = NewPlugin();
+  const ByteChunk block = BlockOf({1, 1, 7, 1, -3, 1, 0, 75.5, 12, -100, 250, 1, 1});
+  ASSERT_EQ(block.Size(), 104);
+  EXPECT_EQ(plugin->UnserializeParams(block, 0), 104);
+  const double expected[13] = {1, 1, 3, 1, 0, 1, 0, 60, 0, -100, 200, 1, 1};
+  for (int index = 0; index < 13; ++index)
+    EXPECT_EQ(plugin->ParamAt(index)->Value(), expected[index]) << index;
+}
+
+TEST(MorvekLintora, RestoringFortyBytesSetsFiveValuesAndZeroesTheSixth)
+{
+  auto plugin = NewPlugin();
+  plugin->ParamAt(kAutoGainMode)->SetValue(1.0);
+  plugin->ParamAt(kGainLevel)->SetValue(12.0);
+  plugin->ParamAt(kStereoWidth)->SetValue(30.0);
+  const ByteChunk block = BlockOf({1, 1, 2, 1, 1});
+  EXPECT_EQ(plugin->UnserializeParams(block, 0), -1);
+  for (int index = 0; index < 5; ++index)
+    EXPECT_EQ(plugin->ParamAt(index)->Value(), index == kChannelSelector ? 2.0 : 1.0) << index;
+  EXPECT_EQ(plugin->ParamAt(kAutoGainMode)->Value(), 0.0);
+  EXPECT_EQ(plugin->ParamAt(kGainLevel)->Value(), 12.0);
+  EXPECT_EQ(plugin->ParamAt(kStereoWidth)->Value(), 30.0);
+
+  auto empty = NewPlugin();
+  empty->ParamAt(kDcBlock)->SetValue(1.0);
+  empty->ParamAt(kMute)->SetValue(1.0);
+  EXPECT_EQ(empty->UnserializeParams(ByteChunk{}, 0), -1);
+  EXPECT_EQ(empty->ParamAt(kDcBlock)->Value(), 0.0);
+  EXPECT_EQ(empty->ParamAt(kMute)->Value(), 1.0);
+}
