@@ -40,6 +40,17 @@ METER_ORANGE = (246, 146, 38)
 HOLD_MARK = (244, 244, 240)
 
 WIDTH, HEIGHT = 264, 513
+
+# Rectangles (left, top, right, bottom) of the controls 1-24 over the background,
+# and the value-entry box of "Auto Gain Level": no caption may lie under them.
+CONTROL_RECTANGLES = (
+    (114, 14, 138, 38), (181, 14, 205, 38), (59, 80, 203, 104), (97, 145, 121, 169),
+    (178, 145, 202, 169), (58, 207, 202, 223), (93, 235, 117, 259), (136, 235, 200, 299),
+    (59, 337, 123, 401), (140, 337, 204, 401), (93, 438, 117, 462), (177, 438, 201, 462),
+    (62, 276, 94, 288), (17, 467, 37, 477), (229, 467, 249, 477),
+    (24, 18, 32, 442), (36, 18, 44, 442), (238, 18, 246, 442), (250, 18, 258, 442),
+    (163, 491, 243, 502), (58, 274, 98, 290),
+)
 METER_TOP, METER_HEIGHT = 18, 424
 
 
@@ -74,6 +85,11 @@ def text_width(context, text, spacing=0.0):
     return sum(context.text_extents(ch).x_advance for ch in text) + spacing * (len(text) - 1)
 
 
+# Ink boxes (left, top, right, bottom) of the texts drawn on the background,
+# checked against the controls' rectangles once the background is done.
+drawn_text_boxes = []
+
+
 def draw_text(context, text, x, baseline, colour, align="left", spacing=0.0, alpha=1.0):
     """Draws one line of text; x is its left edge, centre or right edge by align."""
     width = text_width(context, text, spacing)
@@ -81,6 +97,9 @@ def draw_text(context, text, x, baseline, colour, align="left", spacing=0.0, alp
         x -= width / 2.0
     elif align == "right":
         x -= width
+    ink = context.text_extents(text)
+    drawn_text_boxes.append((text, x + ink.x_bearing, baseline + ink.y_bearing,
+                             x + width, baseline + ink.y_bearing + ink.height))
     context.set_source_rgba(*rgb(colour, alpha))
     if spacing == 0.0:
         context.move_to(x, baseline)
@@ -295,7 +314,7 @@ def draw_selector(labels, height, chosen, font_size):
     face = cairo.LinearGradient(0, 1, 0, height - 1)
     face.add_color_stop_rgba(0.0, *rgb(mix((36, 39, 44), ACCENT, 0.16)))
     face.add_color_stop_rgba(1.0, *rgb(mix((22, 24, 27), ACCENT, 0.10)))
-    context.rectangle(left + 1, 1, column - 1 if chosen < len(labels) - 1 else column - 1, height - 2)
+    context.rectangle(left + 1, 1, column - 1, height - 2)
     context.set_source(face)
     context.fill()
     context.rectangle(left + 4, height - 3, column - 7, 2)
@@ -309,12 +328,10 @@ def draw_selector(labels, height, chosen, font_size):
     for index, label in enumerate(labels):
         is_chosen = index == chosen
         set_font(context, font_size, bold=is_chosen)
-        ascent = context.font_extents()[0]
         cap = context.text_extents("H").height
-        baseline = round((height - 1) / 2.0 + cap / 2.0)
+        baseline = round((height - 1) / 2.0 + cap / 2.0)  # capitals centred above the accent bar
         draw_text(context, label, index * column + column / 2.0, baseline,
                   ACCENT if is_chosen else (150, 155, 162), align="centre")
-        del ascent
     return surface
 
 
@@ -332,7 +349,7 @@ def make_peak_rms_selector():
 # Knobs: a dark face inside a ring; the lit arc in the accent colour
 
 KNOB_SWEEP = math.radians(270.0)  # from lower left (-135 degrees) to lower right (+135)
-RING_RADIUS = 27.0
+RING_RADIUS = 28.0
 RING_WIDTH = 4.0
 
 
@@ -350,7 +367,7 @@ def draw_knob(position, arc_from):
     origin_angle = start + KNOB_SWEEP * arc_from
 
     # Shadow beneath the ring.
-    context.arc(centre, centre + 1.0, 31.0, 0, 2 * math.pi)
+    context.arc(centre, centre + 0.5, 31.5, 0, 2 * math.pi)
     context.set_source_rgba(0, 0, 0, 0.30)
     context.fill()
 
@@ -374,20 +391,20 @@ def draw_knob(position, arc_from):
         context.stroke()
 
     # Face: dark enough for the light-grey value text drawn across its middle.
-    context.arc(centre, centre, 22.5, 0, 2 * math.pi)
+    context.arc(centre, centre, 24.0, 0, 2 * math.pi)
     context.set_source_rgba(*rgb((10, 11, 13)))
     context.fill()
-    face = cairo.LinearGradient(0, 10, 0, 54)
+    face = cairo.LinearGradient(0, 9, 0, 55)
     face.add_color_stop_rgba(0.0, *rgb((66, 70, 77)))
     face.add_color_stop_rgba(0.5, *rgb((42, 45, 50)))
     face.add_color_stop_rgba(1.0, *rgb((30, 32, 36)))
-    context.arc(centre, centre, 21.5, 0, 2 * math.pi)
+    context.arc(centre, centre, 23.0, 0, 2 * math.pi)
     context.set_source(face)
     context.fill()
-    inner = cairo.LinearGradient(0, 12, 0, 52)
+    inner = cairo.LinearGradient(0, 11, 0, 53)
     inner.add_color_stop_rgba(0.0, *rgb((36, 38, 43)))
     inner.add_color_stop_rgba(1.0, *rgb((40, 43, 48)))
-    context.arc(centre, centre, 19.5, 0, 2 * math.pi)
+    context.arc(centre, centre, 21.0, 0, 2 * math.pi)
     context.set_source(inner)
     context.fill()
 
@@ -395,16 +412,16 @@ def draw_knob(position, arc_from):
     context.set_line_width(2.0)
     context.set_line_cap(cairo.LINE_CAP_ROUND)
     dx, dy = math.sin(value_angle), -math.cos(value_angle)
-    context.move_to(centre + dx * 23.5, centre + dy * 23.5)
-    context.line_to(centre + dx * 29.5, centre + dy * 29.5)
+    context.move_to(centre + dx * 25.0, centre + dy * 25.0)
+    context.line_to(centre + dx * 30.5, centre + dy * 30.5)
     context.set_source_rgba(*rgb((240, 240, 240)))
     context.stroke()
     return surface
 
 
 def make_bipolar_knob(frames):
-    middle = (frames - 1) // 2
-    return stack_frames([draw_knob(k / (frames - 1), 0.5) for k in range(frames)]), middle
+    # The middle frame sits at the top with no arc; the arc grows from there.
+    return stack_frames([draw_knob(k / (frames - 1), 0.5) for k in range(frames)])
 
 
 def make_width_knob():
@@ -453,19 +470,15 @@ def draw_meter_block(context, well_left, label_right, heading):
     for decibels in range(0, -25, -3):
         y = meter_tick_y(decibels)
         major = decibels % 6 == 0
-        # Tick in the gap between the two bars, and a short one outside the well.
+        # The tick sits in the gap between the two bars, on the row where a bar
+        # at that level starts to be lit.
         context.rectangle(well_left + 10, y, 4, 1)
         context.set_source_rgba(*rgb((150, 155, 162) if major else (96, 100, 107)))
-        context.fill()
-        context.rectangle(well_left - 3, y, 2, 1)
-        context.set_source_rgba(*rgb((110, 114, 121) if major else (78, 82, 88)))
         context.fill()
         label = "0" if decibels == 0 else "\u2212%d" % -decibels
         draw_text(context, label, label_right, y + 3.5,
                   TEXT_DIM if major else mix(TEXT_DIM, PANEL_BOTTOM, 0.25), align="right")
-    centre = well_left + 12
-    set_font(context, 10, bold=True)
-    draw_text(context, heading, centre, 12, TEXT, align="centre")
+    section_heading(context, heading, well_left + 12, 12)
     set_font(context, 9)
     draw_text(context, "L", well_left + 6, 453, TEXT_DIM, align="centre")
     draw_text(context, "R", well_left + 18, 453, TEXT_DIM, align="centre")
@@ -481,7 +494,18 @@ def section_heading(context, text, centre, baseline):
     draw_text(context, text.upper(), centre, baseline, HEADING, align="centre", spacing=1.2)
 
 
+def check_captions_clear_of_controls():
+    for text, left, top, right, bottom in drawn_text_boxes:
+        assert 0 <= left and right <= WIDTH and 0 <= top and bottom <= HEIGHT, text
+        for control in CONTROL_RECTANGLES:
+            overlap = (left < control[2] and control[0] < right
+                       and top < control[3] and control[1] < bottom)
+            assert not overlap, "caption %r at %s lies under the control at %s" % (
+                text, (round(left, 1), round(top, 1), round(right, 1), round(bottom, 1)), control)
+
+
 def make_background():
+    drawn_text_boxes.clear()
     surface, context = new_surface(WIDTH, HEIGHT)
     panel = cairo.LinearGradient(0, 0, 0, HEIGHT)
     panel.add_color_stop_rgba(0.0, *rgb(PANEL_TOP))
@@ -498,30 +522,44 @@ def make_background():
     context.set_source_rgba(*rgb((8, 8, 10), 0.8))
     context.stroke()
 
+    # The middle column sits on a faintly raised plate between the meters.
+    plate = cairo.LinearGradient(0, 4, 0, 466)
+    plate.add_color_stop_rgba(0.0, 1, 1, 1, 0.035)
+    plate.add_color_stop_rgba(1.0, 1, 1, 1, 0.015)
+    rounded_rectangle(context, 50.5, 4.5, 213.5, 465.5, 4)
+    context.set_source(plate)
+    context.fill_preserve()
+    context.set_line_width(1.0)
+    context.set_source_rgba(0, 0, 0, 0.35)
+    context.stroke()
+    rounded_rectangle(context, 51.5, 5.5, 212.5, 464.5, 3)
+    context.set_source_rgba(1, 1, 1, 0.04)
+    context.stroke()
+
     # Meters: Peak on the left (bars x 24-31 and 36-43), RMS on the right (238-245, 250-257).
     draw_meter_block(context, 22, 19, "Peak")
     draw_meter_block(context, 236, 233, "RMS")
 
     # Section dividers across the middle column.
-    left, right = 54, 210
-    for y in (46, 118, 180, 322, 428):
+    left, right = 60, 204
+    for y in (52, 118, 180, 318, 420):
         engraved_line(context, left, right, y)
 
     # DC Block (114, 14) and Mute (181, 14).
-    caption(context, "DC Block", 109, 30, align="right")
-    caption(context, "Mute", 176, 30, align="right")
+    caption(context, "DC Block", 111, 30, align="right")
+    caption(context, "Mute", 178, 30, align="right")
 
     # Channel selector (59, 80)-(203, 104).
     section_heading(context, "Channel", 131, 72)
 
     # Polarity switches (97, 145) and (178, 145).
     section_heading(context, "Polarity", 131, 136)
-    caption(context, "Phase L", 92, 161, align="right")
-    caption(context, "Phase R", 173, 161, align="right")
+    caption(context, "Phase L", 94, 161, align="right")
+    caption(context, "Phase R", 175, 161, align="right")
 
     # Automatic gain: mode selector (58, 207), on/off (93, 235), level box (58, 274)-(98, 290).
     section_heading(context, "Auto Gain", 130, 198)
-    caption(context, "On", 88, 251, align="right")
+    caption(context, "On", 90, 251, align="right")
     inset_box(context, 58, 274, 98, 290, 2.5)
     caption(context, "dB", 102, 286)
     set_font(context, 10)
@@ -531,27 +569,30 @@ def make_background():
     caption(context, "Gain", 168, 312, align="centre")
 
     # Pan (59, 337) and width (140, 337) knobs.
+    section_heading(context, "Stereo", 131, 332)
     caption(context, "Pan", 91, 414, align="centre")
     caption(context, "Width", 172, 414, align="centre")
 
     # Clip (93, 438) and Limit (177, 438).
-    caption(context, "Clip", 88, 454, align="right")
-    caption(context, "Limit", 172, 454, align="right")
+    section_heading(context, "Output", 131, 433)
+    caption(context, "Clip", 90, 454, align="right")
+    caption(context, "Limit", 174, 454, align="right")
 
     # Readouts under the meters: (17, 467)-(37, 477) and (229, 467)-(249, 477).
     inset_box(context, 6, 464, 48, 481, 2.5)
     inset_box(context, 218, 464, 260, 481, 2.5)
     set_font(context, 10)
-    draw_text(context, "max", 52, 476, TEXT_DIM)
-    draw_text(context, "max", 214, 476, TEXT_DIM, align="right")
+    draw_text(context, "max", 52, 477, TEXT_DIM)
+    draw_text(context, "max", 214, 477, TEXT_DIM, align="right")
 
     # Foot: product name at the left; the version text is drawn at (163, 491)-(243, 502).
     engraved_line(context, 4, WIDTH - 4, 486)
     set_font(context, 13, bold=True)
     draw_text(context, "Morvek", 9, 503, TEXT)
-    x = 9 + text_width(context, "Morvek")
+    x = 9 + text_width(context, "Morvek") - 0.7  # one word in two weights
     set_font(context, 13)
     draw_text(context, "Lintora", x, 503, ACCENT)
+    check_captions_clear_of_controls()
     return surface
 
 
@@ -640,11 +681,11 @@ def make_preview(directory, path, busy):
         paint_frame(context, onoff, 2, 1 if busy and index % 2 == 0 else 0, x, y)
     paint_frame(context, image("channel-selector.png"), 4, 2 if busy else 0, 59, 80)
     paint_frame(context, image("peak-rms-selector.png"), 2, 1 if busy else 0, 58, 207)
-    gain, pan, width = (108, 150, 150) if busy else (60, 100, 100)
+    gain, pan, width = (0, 150, 150) if busy else (60, 100, 100)
     paint_frame(context, image("gain-knob.png"), 121, gain, 136, 235)
     paint_frame(context, image("pan-knob.png"), 201, pan, 59, 337)
     paint_frame(context, image("width-knob.png"), 201, width, 140, 337)
-    texts = ("+48.0 dB", "50 ", "150 %") if busy else ("0.0 dB", "0 ", "100 %")
+    texts = ("-60.0 dB", "50 ", "150 %") if busy else ("0.0 dB", "0 ", "100 %")
     editor_text(context, texts[0], 136, 261, 200)
     editor_text(context, texts[1], 59, 363, 123)
     editor_text(context, texts[2], 140, 363, 204)
@@ -682,8 +723,8 @@ def main():
         write_surface(out("onoff.png"), make_onoff())
         write_surface(out("channel-selector.png"), make_channel_selector())
         write_surface(out("peak-rms-selector.png"), make_peak_rms_selector())
-        write_surface(out("gain-knob.png"), make_bipolar_knob(121)[0])
-        write_surface(out("pan-knob.png"), make_bipolar_knob(201)[0])
+        write_surface(out("gain-knob.png"), make_bipolar_knob(121))
+        write_surface(out("pan-knob.png"), make_bipolar_knob(201))
         write_surface(out("width-knob.png"), make_width_knob())
     if arguments.preview:
         make_preview(arguments.out, arguments.preview, busy=False)
