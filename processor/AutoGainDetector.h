@@ -33,20 +33,40 @@ struct AutoGainDetector
   {
     if (frames < 1)
       return smoothedGain;
-
     double peak = 0.0;
     double sumOfSquares = 0.0;
     for (int i = 0; i < frames; ++i)
     {
       const double sample = samples[i];
       const double magnitude = std::fabs(sample);
-      if (magnitude > peak)
-        peak = magnitude;
+      peak = magnitude > peak ? magnitude : peak;
       sumOfSquares += sample * sample;
     }
+    Learn(peak, sumOfSquares, frames);
+
+    // (1 - c) x |gain| is the same for every frame of the block, so it is
+    // formed once for each coefficient; the per-frame step is then one
+    // product and one sum on the chosen side.
+    const double gainMagnitude = std::fabs(gain);
+    const double rise = riseCoefficient;
+    const double fall = fallCoefficient;
+    const double riseTerm = (1.0 - rise) * gainMagnitude;
+    const double fallTerm = (1.0 - fall) * gainMagnitude;
+    double smoothed = smoothedGain;
+    for (int i = 0; i < frames; ++i)
+      smoothed = gainMagnitude > smoothed ? riseTerm + rise * smoothed : fallTerm + fall * smoothed;
+    smoothedGain = smoothed;
+    return smoothed;
+  }
+
+  // The learning half of Process, from the block's largest magnitude and sum
+  // of squares: the block's level in the detector's measure becomes the
+  // loudest level, and the gain follows, when it is strictly above both the
+  // loudest level and the gate.
+  void Learn(double peak, double sumOfSquares, int frames)
+  {
     const double level = mode == 1.0 ? std::sqrt(sumOfSquares / static_cast<double>(frames)) : peak;
     const double levelDecibels = DecibelsOfLevel(level);
-
     if (levelDecibels > loudestLevel && levelDecibels > gate)
     {
       loudestLevel = levelDecibels;
@@ -57,18 +77,6 @@ struct AutoGainDetector
         gainDecibels = kMaximumGainDecibels;
       gain = GainOfDecibels(gainDecibels);
     }
-
-    const double gainMagnitude = std::fabs(gain);
-    const double rise = riseCoefficient;
-    const double fall = fallCoefficient;
-    double smoothed = smoothedGain;
-    for (int i = 0; i < frames; ++i)
-    {
-      const double coefficient = gainMagnitude > smoothed ? rise : fall;
-      smoothed = (1.0 - coefficient) * gainMagnitude + coefficient * smoothed;
-    }
-    smoothedGain = smoothed;
-    return smoothed;
   }
 
   // Opens the gate at -60 dB and, on the first call or at a new rate, sets
@@ -110,3 +118,44 @@ struct AutoGainDetector
     loudestLevel = kGateDecibels;
   }
 };
+
+// Process on the left and the right detector in one pass over the block: the
+// same bits as one after the other, with the two channels' sums and
+// smoothing chains overlapping in the processor. frames >= 1.
+inline void ProcessDetectorPair(AutoGainDetector& left, AutoGainDetector& right, int frames, const double* leftSamples,
+                                const double* rightSamples)
+{
+  if (frames < 1)
+    return;
+  double leftPeak = 0.0, leftSum = 0.0;
+  double rightPeak = 0.0, rightSum = 0.0;
+  for (int i = 0; i < frames; ++i)
+  {
+    const double leftSample = leftSamples[i];
+    const double rightSample = rightSamples[i];
+    const double leftMagnitude = std::fabs(leftSample);
+    const double rightMagnitude = std::fabs(rightSample);
+    leftPeak = leftMagnitude > leftPeak ? leftMagnitude : leftPeak;
+    rightPeak = rightMagnitude > rightPeak ? rightMagnitude : rightPeak;
+    leftSum += leftSample * leftSample;
+    rightSum += rightSample * rightSample;
+  }
+  left.Learn(leftPeak, leftSum, frames);
+  right.Learn(rightPeak, rightSum, frames);
+
+  const double leftGain = std::fabs(left.gain), rightGain = std::fabs(right.gain);
+  const double leftRise = left.riseCoefficient, leftFall = left.fallCoefficient;
+  const double rightRise = right.riseCoefficient, rightFall = right.fallCoefficient;
+  const double leftRiseTerm = (1.0 - leftRise) * leftGain, leftFallTerm = (1.0 - leftFall) * leftGain;
+  const double rightRiseTerm = (1.0 - rightRise) * rightGain, rightFallTerm = (1.0 - rightFall) * rightGain;
+  double leftSmoothed = left.smoothedGain;
+  double rightSmoothed = right.smoothedGain;
+  for (int i = 0; i < frames; ++i)
+  {
+    leftSmoothed = leftGain > leftSmoothed ? leftRiseTerm + leftRise * leftSmoothed : leftFallTerm + leftFall * leftSmoothed;
+    rightSmoothed =
+      rightGain > rightSmoothed ? rightRiseTerm + rightRise * rightSmoothed : rightFallTerm + rightFall * rightSmoothed;
+  }
+  left.smoothedGain = leftSmoothed;
+  right.smoothedGain = rightSmoothed;
+}

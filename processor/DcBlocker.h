@@ -59,3 +59,36 @@ struct DcBlocker
     previousOutput = output;
   }
 };
+
+// Left and right in one pass: the same bits as Process on each, with the two
+// independent feedback chains overlapping in the processor.
+inline void ProcessDcBlockerPair(DcBlocker& left, DcBlocker& right, double* leftSamples, double* rightSamples, int frames)
+{
+  double leftInput = left.previousInput;
+  double leftOutput = left.previousOutput;
+  double rightInput = right.previousInput;
+  double rightOutput = right.previousOutput;
+  const double leftGain0 = left.a0, leftGain1 = left.a1, leftFeedback = left.b1;
+  const double rightGain0 = right.a0, rightGain1 = right.a1, rightFeedback = right.b1;
+  for (int i = 0; i < frames; ++i)
+  {
+    const double leftSample = leftSamples[i] + 1e-23;
+    const double rightSample = rightSamples[i] + 1e-23;
+    const double leftFiltered = (leftGain0 * leftSample + leftGain1 * leftInput) + leftFeedback * leftOutput;
+    const double rightFiltered = (rightGain0 * rightSample + rightGain1 * rightInput) + rightFeedback * rightOutput;
+    leftInput = leftSample;
+    leftOutput = leftFiltered;
+    rightInput = rightSample;
+    rightOutput = rightFiltered;
+    leftSamples[i] = leftFiltered;
+    rightSamples[i] = rightFiltered;
+  }
+  if (!std::isfinite(leftInput) || !std::isfinite(leftOutput))
+    leftInput = leftOutput = 0.0;
+  if (!std::isfinite(rightInput) || !std::isfinite(rightOutput))
+    rightInput = rightOutput = 0.0;
+  left.previousInput = leftInput;
+  left.previousOutput = leftOutput;
+  right.previousInput = rightInput;
+  right.previousOutput = rightOutput;
+}

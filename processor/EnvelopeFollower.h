@@ -69,3 +69,36 @@ struct EnvelopeFollower
     level = envelope;
   }
 };
+
+// ApplyLimiter on two channels in one pass: the same bits as one after the
+// other (the channels are limited independently), with the two follower
+// chains overlapping in the processor.
+inline void ApplyLimiterPair(EnvelopeFollower& left, EnvelopeFollower& right, int frames, double* leftSamples,
+                             double* rightSamples)
+{
+  double leftEnvelope = left.level;
+  double rightEnvelope = right.level;
+  const double leftAttack = left.attackCoefficient, leftRelease = left.releaseCoefficient;
+  const double rightAttack = right.attackCoefficient, rightRelease = right.releaseCoefficient;
+  for (int i = 0; i < frames; ++i)
+  {
+    const double leftMagnitude = std::fabs(leftSamples[i]);
+    const double rightMagnitude = std::fabs(rightSamples[i]);
+    if (std::isfinite(leftMagnitude))
+    {
+      const double coefficient = leftMagnitude > leftEnvelope ? leftAttack : leftRelease;
+      leftEnvelope = (leftEnvelope - leftMagnitude) * coefficient + leftMagnitude;
+    }
+    if (std::isfinite(rightMagnitude))
+    {
+      const double coefficient = rightMagnitude > rightEnvelope ? rightAttack : rightRelease;
+      rightEnvelope = (rightEnvelope - rightMagnitude) * coefficient + rightMagnitude;
+    }
+    if (leftEnvelope > 1.0)
+      leftSamples[i] = leftSamples[i] / leftEnvelope;
+    if (rightEnvelope > 1.0)
+      rightSamples[i] = rightSamples[i] / rightEnvelope;
+  }
+  left.level = leftEnvelope;
+  right.level = rightEnvelope;
+}

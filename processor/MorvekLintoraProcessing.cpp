@@ -109,8 +109,9 @@ void MorvekLintora::ApplyAutoGain(const double* left, const double* right, int f
     for (AutoGainDetector& detector : mDetector)
       detector.Restart();
 
-  const double leftGain = mDetector[0].Process(frames, left);
-  const double rightGain = mDetector[1].Process(frames, right);
+  ProcessDetectorPair(mDetector[0], mDetector[1], frames, left, right);
+  const double leftGain = mDetector[0].smoothedGain;
+  const double rightGain = mDetector[1].smoothedGain;
   const double smallerGain = leftGain > rightGain ? rightGain : leftGain;
   const double level = DecibelsOfLevel(std::fabs(smallerGain));
 
@@ -166,8 +167,7 @@ void MorvekLintora::ProcessBlock(double** inputs, double** outputs, int frames)
 
   if (IsOn(ParamAt(kDcBlock)))
   {
-    mDcBlocker[0].Process(inputs[0], frames);
-    mDcBlocker[1].Process(inputs[1], frames);
+    ProcessDcBlockerPair(mDcBlocker[0], mDcBlocker[1], inputs[0], inputs[1], frames);
   }
 
   // After the DC blockers, so that they keep following the input while muted.
@@ -213,8 +213,7 @@ void MorvekLintora::ProcessBlock(double** inputs, double** outputs, int frames)
 
   if (IsOn(ParamAt(kLimit)))
   {
-    mLimiterEnv[0].ApplyLimiter(frames, left);
-    mLimiterEnv[1].ApplyLimiter(frames, right);
+    ApplyLimiterPair(mLimiterEnv[0], mLimiterEnv[1], frames, left, right);
   }
 
   MeasureMeterLevels(left, right, frames);

@@ -1,6 +1,7 @@
 #include "processor/Stages.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -17,9 +18,8 @@ void CopyStrided(int width, int rows, double* destination, const double* source,
     return;
   if (destinationGap == 0 && sourceGap == 0)
   {
-    const int64_t count = RunLength(width, rows);
-    for (int64_t i = 0; i < count; ++i)
-      destination[i] = source[i];
+    // One contiguous run: the C library's copy is the fastest there is.
+    std::memmove(destination, source, static_cast<size_t>(RunLength(width, rows)) * sizeof(double));
     return;
   }
   for (int row = 0; row < rows; ++row)
