@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr double kLimiterReleaseWithoutTempoMs = 500.0;  // limiter release without a host tempo
+constexpr double kLimiterReleaseWithoutTempoMs = 500.0;
 constexpr double kMeterReleaseMs = 1000.0;
 
 // A switch is on at 0.5 and above; NaN counts as off.

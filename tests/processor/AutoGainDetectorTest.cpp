@@ -1,6 +1,7 @@
 // The level detector of the automatic gain.
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -189,4 +190,31 @@ TEST(AutoGainDetector, FallsFastToALowerGain)
   EXPECT_NEAR(DecibelsOfLevel(detector.gain), -6.0, 1e-12);
   // One fall time constant: (4 - g) shrinks by e.
   EXPECT_NEAR(detector.smoothedGain - detector.gain, (4.0 - detector.gain) * std::exp(-1.0), 1e-6);
+}
+
+TEST(AutoGainDetector, ThePairGivesTheBitsOfEachDetectorAlone)
+{
+  std::mt19937 random(4);
+  std::uniform_real_distribution<double> sample(-1.0, 1.0);
+  for (const double mode : {0.0, 1.0})
+  {
+    AutoGainDetector pairLeft = ArmedDetector(44100, mode, -6.0);
+    AutoGainDetector pairRight = ArmedDetector(44100, mode, -6.0);
+    pairRight.smoothedGain = 3.0;  // one channel falls while the other rises
+    AutoGainDetector singleLeft = pairLeft, singleRight = pairRight;
+    for (int block = 0; block < 6; ++block)
+    {
+      const double scale = 0.1 * (block + 1);
+      std::vector<double> left(200), right(200);
+      for (size_t i = 0; i < left.size(); ++i)
+        left[i] = sample(random) * scale, right[i] = sample(random) * (1.0 - scale);
+      ProcessDetectorPair(pairLeft, pairRight, 200, left.data(), right.data());
+      const double leftAlone = singleLeft.Process(200, left.data());
+      const double rightAlone = singleRight.Process(200, right.data());
+      ASSERT_EQ(pairLeft.smoothedGain, leftAlone) << mode << ":" << block;
+      ASSERT_EQ(pairRight.smoothedGain, rightAlone) << mode << ":" << block;
+      ASSERT_EQ(pairLeft.loudestLevel, singleLeft.loudestLevel);
+      ASSERT_EQ(pairRight.gain, singleRight.gain);
+    }
+  }
 }

@@ -1,8 +1,12 @@
 // The DC-blocking filter and its coefficients.
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <numbers>
+#include <random>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -61,4 +65,35 @@ TEST(DcBlocker, ANonFiniteInputSpoilsOnlyItsOwnBlock)
   blocker.Process(infinite, 1);
   EXPECT_EQ(blocker.previousInput, 0.0);
   EXPECT_EQ(blocker.previousOutput, 0.0);
+}
+
+TEST(DcBlocker, ThePairGivesTheBitsOfEachChannelAlone)
+{
+  std::mt19937 random(3);
+  std::uniform_real_distribution<double> sample(-1.0, 1.0);
+  DcBlocker pairLeft, pairRight, singleLeft, singleRight;
+  pairLeft.SetPole(DcBlockerPole(44100));
+  pairRight.SetPole(DcBlockerPole(44100));
+  pairLeft.previousOutput = 0.3;
+  pairRight.previousInput = -0.2;
+  singleLeft = pairLeft;
+  singleRight = pairRight;
+  for (int block = 0; block < 4; ++block)
+  {
+    std::vector<double> left(100), right(100);
+    for (size_t i = 0; i < left.size(); ++i)
+      left[i] = sample(random), right[i] = sample(random) + 0.5;
+    if (block == 2)
+      right[50] = std::nan("");
+    std::vector<double> aloneLeft = left, aloneRight = right;
+    ProcessDcBlockerPair(pairLeft, pairRight, left.data(), right.data(), 100);
+    singleLeft.Process(aloneLeft.data(), 100);
+    singleRight.Process(aloneRight.data(), 100);
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+      ASSERT_EQ(std::bit_cast<uint64_t>(left[i]), std::bit_cast<uint64_t>(aloneLeft[i])) << block << ":" << i;
+      ASSERT_EQ(std::bit_cast<uint64_t>(right[i]), std::bit_cast<uint64_t>(aloneRight[i])) << block << ":" << i;
+    }
+    ASSERT_EQ(pairRight.previousOutput, singleRight.previousOutput);
+  }
 }

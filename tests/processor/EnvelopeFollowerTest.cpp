@@ -117,3 +117,36 @@ TEST(EnvelopeFollower, NonFiniteSamplesDoNotSwitchTheLimiterOff)
   EXPECT_LT(samples[4], 0.5);
   EXPECT_TRUE(std::isfinite(follower.level));
 }
+
+TEST(EnvelopeFollower, ThePairLimitsEachChannelAsAlone)
+{
+  std::mt19937 random(9);
+  std::uniform_real_distribution<double> sample(-3.0, 3.0);
+  EnvelopeFollower pairLeft = LimiterFollower(0.999), pairRight = LimiterFollower(0.9);
+  pairRight.level = 2.5;
+  EnvelopeFollower singleLeft = pairLeft, singleRight = pairRight;
+  for (int block = 0; block < 4; ++block)
+  {
+    std::vector<double> left(128), right(128);
+    for (size_t i = 0; i < left.size(); ++i)
+      left[i] = sample(random), right[i] = sample(random) * 0.3;
+    if (block == 1)
+      left[10] = std::nan("");
+    std::vector<double> aloneLeft = left, aloneRight = right;
+    ApplyLimiterPair(pairLeft, pairRight, 128, left.data(), right.data());
+    singleLeft.ApplyLimiter(128, aloneLeft.data());
+    singleRight.ApplyLimiter(128, aloneRight.data());
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+      ASSERT_EQ(right[i], aloneRight[i]) << block << ":" << i;
+      if (std::isnan(aloneLeft[i]))
+      {
+        ASSERT_TRUE(std::isnan(left[i]));
+        continue;
+      }
+      ASSERT_EQ(left[i], aloneLeft[i]) << block << ":" << i;
+    }
+    ASSERT_EQ(pairLeft.level, singleLeft.level);
+    ASSERT_EQ(pairRight.level, singleRight.level);
+  }
+}

@@ -250,6 +250,39 @@ TEST(MorvekLintoraParameters, ModeAndTargetAreLearnedAnewAndTheSameBlockAppliesT
   }
 }
 
+TEST(MorvekLintoraParameters, TheSmallerGainOfTheTwoChannelsIsWritten)
+{
+  // Left at 0.5 needs +0.02 dB, right at 0.25 needs +6.02 dB to reach -6 dB.
+  for (const bool swapped : {false, true})
+  {
+    PluginHarness strip(10.0, 512);  // settles within one block
+    strip.Set(kAutoGainOn, 1);
+    const std::vector<double> louder(512, 0.5);
+    const std::vector<double> quieter(512, 0.25);
+    strip.Run(swapped ? quieter : louder, swapped ? louder : quieter);
+    EXPECT_NEAR(strip.Value(kGainLevel), -DecibelsOfLevel(0.5) - 6.0, 1e-9) << swapped;
+  }
+}
+
+TEST(MorvekLintoraParameters, AGainLevelOfExactlyZeroRestartsTheDetectors)
+{
+  const double firstBlockLevel = DecibelsOfLevel(1.0 - std::exp(-512.0 / 44100.0));
+  for (const double given : {0.0, -0.0, 5.0})
+  {
+    PluginHarness strip(44100.0, 512);
+    strip.Set(kAutoGainOn, 1);
+    for (int block = 0; block < 10; ++block)
+      strip.RunConstant(512, 0.0, 0.0);
+    const double climbed = strip.Value(kGainLevel);
+    strip.Set(kGainLevel, given);
+    strip.RunConstant(512, 0.0, 0.0);
+    if (given == 0.0)
+      EXPECT_NEAR(strip.Value(kGainLevel), firstBlockLevel, 1e-9) << given;
+    else
+      EXPECT_GT(strip.Value(kGainLevel), climbed) << given;  // overwritten, the climb goes on
+  }
+}
+
 TEST(MorvekLintoraParameters, TheHostIsNeverToldOfTheAutomaticGain)
 {
   struct CountingListener : HostEditListener
