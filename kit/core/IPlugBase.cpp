@@ -99,15 +99,23 @@ void IPlugBase::ProcessBlock(double** inputs, double** outputs, int frames)
       std::memmove(outputs[channel], inputs[channel], sizeof(double) * static_cast<size_t>(frames));
 }
 
-void IPlugBase::ReserveChannelBuffers(int frames)
+bool IPlugBase::ReserveChannelBuffers(int frames)
 {
   const size_t needed = static_cast<size_t>(std::max(frames, 0));
-  for (ChannelRecord& record : mInputs)
-    if (record.scratch.size() < needed)
-      record.scratch.resize(needed);
-  for (ChannelRecord& record : mOutputs)
-    if (record.scratch.size() < needed)
-      record.scratch.resize(needed);
+  try
+  {
+    for (ChannelRecord& record : mInputs)
+      if (record.scratch.size() < needed)
+        record.scratch.resize(needed);
+    for (ChannelRecord& record : mOutputs)
+      if (record.scratch.size() < needed)
+        record.scratch.resize(needed);
+  }
+  catch (const std::bad_alloc&)
+  {
+    return false;
+  }
+  return true;
 }
 
 void IPlugBase::PrepareToProcess(double sampleRate, int maxBlockSize)
@@ -115,6 +123,7 @@ void IPlugBase::PrepareToProcess(double sampleRate, int maxBlockSize)
   ScopedLock lock(mPluginMutex);
   mSampleRate = sampleRate;
   mBlockSize = std::max(maxBlockSize, 0);
+  // A size that cannot be had is tried again by the first block that needs it.
   ReserveChannelBuffers(mBlockSize);
   ResetProcessing();
 }
@@ -156,12 +165,26 @@ void IPlugBase::RunConnectedBlock(int frames)
   ProcessBlock(mInputPointers.data(), mOutputPointers.data(), frames);
 }
 
+// A block longer than any before for which no memory could be had: the host
+// gets silence rather than an exception in its audio callback.
+template <typename Sample>
+void IPlugBase::SilenceOutputs(Sample* const* outputs, int nOutputs, int frames)
+{
+  for (int channel = 0; outputs && channel < nOutputs; ++channel)
+    if (outputs[channel])
+      std::fill_n(outputs[channel], frames, Sample(0));
+}
+
 void IPlugBase::ProcessDoubleBuffers(double* const* inputs, int nInputs, double* const* outputs, int nOutputs, int frames)
 {
   if (frames < 1)
     return;
   ScopedLock lock(mPluginMutex);
-  ReserveChannelBuffers(frames);
+  if (!ReserveChannelBuffers(frames))
+  {
+    SilenceOutputs(outputs, nOutputs, frames);
+    return;
+  }
   ConnectChannels(mInputs, inputs, nInputs, frames);
   ConnectChannels(mOutputs, outputs, nOutputs, frames);
   RunConnectedBlock(frames);
@@ -172,7 +195,11 @@ void IPlugBase::ProcessFloatBuffers(float* const* inputs, int nInputs, float* co
   if (frames < 1)
     return;
   ScopedLock lock(mPluginMutex);
-  ReserveChannelBuffers(frames);
+  if (!ReserveChannelBuffers(frames))
+  {
+    SilenceOutputs(outputs, nOutputs, frames);
+    return;
+  }
   // Every channel runs on its own double buffer; connected inputs are
   // converted into it and connected outputs converted back afterwards.
   ConnectChannels(mInputs, nullptr, 0, frames);

@@ -180,7 +180,9 @@ private:
   };
 
   void ParseChannelConfigs(const char* channelIOStr);
-  void ReserveChannelBuffers(int frames);
+  bool ReserveChannelBuffers(int frames);
+  template <typename Sample>
+  static void SilenceOutputs(Sample* const* outputs, int nOutputs, int frames);
   void ConnectChannels(std::vector<ChannelRecord>& records, double* const* buffers, int nBuffers, int frames);
   void RunConnectedBlock(int frames);
 

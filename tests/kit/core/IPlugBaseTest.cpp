@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/AllocationHooks.h"
+
 namespace
 {
 // A small plug-in on the bare base: three parameters, one preset, and a log
@@ -228,4 +230,22 @@ TEST(IPlugBase, BlocksWithoutFramesDoNothing)
   plugin.ProcessDoubleBuffers(nullptr, 0, outputs, 2, 0);
   plugin.ProcessDoubleBuffers(nullptr, 0, outputs, 2, -5);
   EXPECT_EQ(out[0], 7.0);
+}
+
+TEST(IPlugBase, ABlockWhoseBuffersCannotBeHadComesOutSilent)
+{
+  RecordingPlugin plugin;
+  plugin.PrepareToProcess(44100.0, 2);
+  std::vector<double> left(16, 0.5), outLeft(16, 9.0), outRight(16, 9.0);
+  double* inputs[] = {left.data(), nullptr};
+  double* outputs[] = {outLeft.data(), outRight.data()};
+  allocation_hooks::FailAfter(0);
+  plugin.ProcessDoubleBuffers(inputs, 1, outputs, 2, 16);
+  allocation_hooks::StopFailing();
+  EXPECT_EQ(outLeft[15], 0.0);
+  EXPECT_EQ(outRight[0], 0.0);
+  EXPECT_FALSE(plugin.connected[0]);  // the processor did not run
+
+  plugin.ProcessDoubleBuffers(inputs, 1, outputs, 2, 16);  // memory again: processed
+  EXPECT_EQ(outLeft[15], 1.0);
 }
