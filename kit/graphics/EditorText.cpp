@@ -55,7 +55,7 @@ struct FontMatch
 };
 
 // fontconfig's best font for a family and style; false when it has none.
-bool MatchFont(const char* family, int32_t style, int32_t size, FontMatch& match)
+bool MatchFont(FcConfig* config, const char* family, int32_t style, int32_t size, FontMatch& match)
 {
   FcPattern* pattern = FcPatternCreate();
   if (!pattern)
@@ -64,10 +64,10 @@ bool MatchFont(const char* family, int32_t style, int32_t size, FontMatch& match
   FcPatternAddInteger(pattern, FC_WEIGHT, style == kFontBold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
   FcPatternAddInteger(pattern, FC_SLANT, style == kFontItalic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
   FcPatternAddDouble(pattern, FC_PIXEL_SIZE, size);
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcConfigSubstitute(config, pattern, FcMatchPattern);
   FcDefaultSubstitute(pattern);
   FcResult result = FcResultNoMatch;
-  FcPattern* found = FcFontMatch(nullptr, pattern, &result);
+  FcPattern* found = FcFontMatch(config, pattern, &result);
   FcPatternDestroy(pattern);
   if (!found)
     return false;
@@ -97,6 +97,8 @@ public:
         FT_Done_Face(font->face);
     if (mLibrary)
       FT_Done_FreeType(mLibrary);
+    if (mFontconfig)
+      FcConfigDestroy(mFontconfig);
   }
 
   std::mutex lock;
@@ -126,11 +128,13 @@ private:
       KitTrace("FindEditorFont", "FreeType does not start");
       return nullptr;
     }
-    if (!mFontconfigReady)
-      mFontconfigReady = FcInit() == FcTrue;
+    // A configuration of our own, not the process's current one, which a
+    // host may use and own.
+    if (!mFontconfig)
+      mFontconfig = FcInitLoadConfigAndFonts();
 
     FontMatch match;
-    if (!mFontconfigReady || !MatchFont(name, style, size, match))
+    if (!mFontconfig || !MatchFont(mFontconfig, name, style, size, match))
     {
       KitTrace("FindEditorFont", "fontconfig finds no font");
       return nullptr;
@@ -140,7 +144,7 @@ private:
       if (!SameFamily(name, alias.requested) || SameFamily(match.family, alias.requested))
         continue;
       FontMatch substitute;
-      if (MatchFont(alias.substitute, style, size, substitute) && SameFamily(substitute.family, alias.substitute))
+      if (MatchFont(mFontconfig, alias.substitute, style, size, substitute) && SameFamily(substitute.family, alias.substitute))
         match = substitute;
     }
 
@@ -166,7 +170,7 @@ private:
   }
 
   FT_Library mLibrary = nullptr;
-  bool mFontconfigReady = false;
+  FcConfig* mFontconfig = nullptr;
   std::map<std::tuple<std::string, int32_t, int32_t>, std::unique_ptr<EditorFont>> mFonts;
 };
 
