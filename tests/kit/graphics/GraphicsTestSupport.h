@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,12 @@
 #include "kit/graphics/IControl.h"
 #include "kit/graphics/IGraphics.h"
 #include "kit/graphics/RasterBitmap.h"
+
+// Readable rectangles in test failures.
+inline void PrintTo(const EditorRect& rect, std::ostream* stream)
+{
+  *stream << "(" << rect.left << ", " << rect.top << ", " << rect.right << ", " << rect.bottom << ")";
+}
 
 namespace graphics_test
 {
