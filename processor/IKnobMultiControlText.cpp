@@ -58,14 +58,10 @@ void IKnobMultiControlText::HandleMouseDown(int x, int y, const MouseModifiers& 
   HandleMouseDrag(x, y, 0, 0, modifiers);
 }
 
-void IKnobMultiControlText::HandleDoubleClick(int /*x*/, int /*y*/, const MouseModifiers& /*modifiers*/)
+void IKnobMultiControlText::HandleDoubleClick(int x, int y, const MouseModifiers& modifiers)
 {
-  const double defaultValue = DefaultValue();
-  if (defaultValue >= 0.0)  // false for NaN, which counts as negative
-  {
-    SetValue(defaultValue);
-    CommitControlValue(true);
-  }
+  // The control's own rule: back to the default when there is one.
+  IControl::HandleDoubleClick(x, y, modifiers);
 }
 
 bool IKnobMultiControlText::Paint(IGraphics* graphics)

@@ -328,6 +328,35 @@ TEST(EditorLayout, ASecondObjectBuildsItsOwnControlsOnTheSameImages)
   }
 }
 
+TEST(EditorLayout, MissingImagesLeaveEveryControlInPlaceAndDrawNothing)
+{
+  // A module whose images are all missing: the store remembers that before
+  // the module's table is registered.
+  static int missingModule = 0;
+  void* const savedHandle = PluginModuleHandle;
+  for (int resourceId = 101; resourceId <= 109; ++resourceId)
+    EXPECT_EQ(LoadEditorImage(&missingModule, resourceId), nullptr);
+  PluginModuleHandle = &missingModule;
+  EditorFixture fixture;
+  PluginModuleHandle = savedHandle;
+
+  ASSERT_EQ(fixture.graphics->NControls(), 25);
+  EXPECT_EQ(fixture.graphics->ControlAt(0)->Rect(), (EditorRect{0, 0, 264, 513}));
+  EXPECT_EQ(fixture.graphics->ControlAt(3)->Rect(), (EditorRect{59, 80, 203, 104}));
+  EXPECT_EQ(fixture.graphics->ControlAt(8)->Rect(), (EditorRect{136, 235, 200, 299}));
+  EXPECT_EQ(fixture.graphics->ControlAt(16)->Rect(), (EditorRect{24, 18, 32, 442}));
+  EXPECT_EQ(fixture.graphics->ControlAt(23)->Rect(), (EditorRect{250, 18, 258, 442}));
+  EXPECT_EQ(dynamic_cast<IBitmapControl*>(fixture.graphics->ControlAt(1))->Bitmap().image, nullptr);
+
+  fixture.graphics->MarkAllControlsDirty();
+  fixture.platform->FireTimer();
+  const uint8_t* corner = fixture.graphics->Surface().PixelAt(3, 3);
+  EXPECT_EQ(corner[0] + corner[1] + corner[2], 0);  // black background
+  EXPECT_EQ(corner[3], 255);
+  fixture.Click(95, 90);
+  EXPECT_EQ(fixture.plugin->ParamAt(kChannelSelector)->Value(), 1.0);
+}
+
 // With ASan, a leak here fails the run.
 TEST(EditorLayout, AnObjectWhoseEditorWasNeverOpenedDeletesItsGraphicsAndControls)
 {
