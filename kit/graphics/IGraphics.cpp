@@ -1,6 +1,5 @@
 #include "kit/graphics/IGraphics.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 
@@ -30,7 +29,6 @@ bool ParseEntryNumber(const std::string& text, double& number)
   }
   if (!digit)
     return false;
-  errno = 0;
   char* end = nullptr;
   const double parsed = std::strtod(text.c_str(), &end);
   if (end != text.c_str() + text.size() || !std::isfinite(parsed))

@@ -13,6 +13,7 @@
 #include "processor/IKnobMultiControlText.h"
 #include "processor/IReadOutControl.h"
 #include "processor/MorvekLintora.h"
+#include "tests/support/AllocationHooks.h"
 
 namespace
 {
@@ -355,6 +356,27 @@ TEST(EditorLayout, MissingImagesLeaveEveryControlInPlaceAndDrawNothing)
   EXPECT_EQ(corner[3], 255);
   fixture.Click(95, 90);
   EXPECT_EQ(fixture.plugin->ParamAt(kChannelSelector)->Value(), 1.0);
+}
+
+TEST(EditorLayout, WhatTheAudioThreadHandsTheEditorAllocatesNothing)
+{
+  EditorFixture fixture;
+  IGraphics* graphics = fixture.graphics;
+  allocation_hooks::CountingScope counting;
+  graphics->ShowParameterInEditor(kGainLevel, -63.5, false);
+  graphics->ShowParameterInEditor(kAutoGainOn, 1.0, false);
+  for (int meter = 0; meter < 4; ++meter)
+  {
+    graphics->ControlAt(fixture.plugin->MeterControlIdx(meter))->SetDisplayValue(0.7491);
+    graphics->ControlAt(fixture.plugin->HoldControlIdx(meter))->SetDisplayValue(0.7491);
+  }
+  fixture.plugin->PeakReadout()->SetShownText("-6.02");
+  fixture.plugin->RmsReadout()->SetShownText("-100.00");
+  fixture.plugin->PeakReadout()->TakeResetRequest();
+  graphics->MarkAllControlsDirty();
+  EXPECT_EQ(counting.Count(), 0);
+  EXPECT_EQ(graphics->ControlAt(8)->Value(), 0.0);  // clamped to the bottom of the range
+  EXPECT_EQ(graphics->ControlAt(7)->Value(), 1.0);
 }
 
 // With ASan, a leak here fails the run.
