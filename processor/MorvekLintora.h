@@ -4,6 +4,7 @@
 // ParameterChanged and ProcessBlock; everything else is the format base's.
 
 #include <cstdint>
+#include <memory>
 
 #include "kit/IPlugFormat.h"
 #include "processor/AutoGainDetector.h"
@@ -12,6 +13,7 @@
 #include "processor/EnvelopeFollower.h"
 #include "processor/ParamSmoother.h"
 
+class IGraphics;
 class IReadOutControl;
 
 // The deliverable's own module handle, written once by the module entry before
@@ -52,10 +54,22 @@ public:
   // [audio, caller holds PluginMutex] The audio routine.
   void ProcessBlock(double** inputs, double** outputs, int frames) override;
 
+  // What the editor layout recorded: the control indices of the meter bars
+  // and hold marks (0 peak left, 1 peak right, 2 RMS left, 3 RMS right) and
+  // the two readouts, which the editor graphics own.
+  int32_t MeterControlIdx(int meter) const { return meter >= 0 && meter < 4 ? mMeterControlIdx[meter] : -1; }
+  int32_t HoldControlIdx(int meter) const { return meter >= 0 && meter < 4 ? mHoldControlIdx[meter] : -1; }
+  IReadOutControl* PeakReadout() const { return mPeakReadout; }
+  IReadOutControl* RmsReadout() const { return mRmsReadout; }
+
 private:
   void DeclareParameters();
   // Builds the editor and installs it in the base; the editor's own unit.
   void LayoutEditor();
+  // Editor graphics of that size for the plug-in, on this build's platform,
+  // finding their images through PluginModuleHandle; a frame rate of 0 or
+  // less gives 25 frames per second.
+  static std::unique_ptr<IGraphics> CreateEditorGraphics(MorvekLintora* plugin, int width, int height, int frameRate);
 
   // [audio] Stages of ProcessBlock with state of their own.
   // The automatic gain: measures both work buffers and writes "Gain Level".
