@@ -168,11 +168,14 @@ void IPlugBase::RunConnectedBlock(int frames)
 // A block longer than any before for which no memory could be had: the host
 // gets silence rather than an exception in its audio callback.
 template <typename Sample>
-void IPlugBase::SilenceOutputs(Sample* const* outputs, int nOutputs, int frames)
+bool IPlugBase::ReserveBlockOrSilence(Sample* const* outputs, int nOutputs, int frames)
 {
+  if (ReserveChannelBuffers(frames))
+    return true;
   for (int channel = 0; outputs && channel < nOutputs; ++channel)
     if (outputs[channel])
       std::fill_n(outputs[channel], frames, Sample(0));
+  return false;
 }
 
 void IPlugBase::ProcessDoubleBuffers(double* const* inputs, int nInputs, double* const* outputs, int nOutputs, int frames)
@@ -180,11 +183,8 @@ void IPlugBase::ProcessDoubleBuffers(double* const* inputs, int nInputs, double*
   if (frames < 1)
     return;
   ScopedLock lock(mPluginMutex);
-  if (!ReserveChannelBuffers(frames))
-  {
-    SilenceOutputs(outputs, nOutputs, frames);
+  if (!ReserveBlockOrSilence(outputs, nOutputs, frames))
     return;
-  }
   ConnectChannels(mInputs, inputs, nInputs, frames);
   ConnectChannels(mOutputs, outputs, nOutputs, frames);
   RunConnectedBlock(frames);
@@ -195,11 +195,8 @@ void IPlugBase::ProcessFloatBuffers(float* const* inputs, int nInputs, float* co
   if (frames < 1)
     return;
   ScopedLock lock(mPluginMutex);
-  if (!ReserveChannelBuffers(frames))
-  {
-    SilenceOutputs(outputs, nOutputs, frames);
+  if (!ReserveBlockOrSilence(outputs, nOutputs, frames))
     return;
-  }
   // Every channel runs on its own double buffer; connected inputs are
   // converted into it and connected outputs converted back afterwards.
   ConnectChannels(mInputs, nullptr, 0, frames);

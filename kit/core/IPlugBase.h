@@ -182,7 +182,7 @@ private:
   void ParseChannelConfigs(const char* channelIOStr);
   bool ReserveChannelBuffers(int frames);
   template <typename Sample>
-  static void SilenceOutputs(Sample* const* outputs, int nOutputs, int frames);
+  bool ReserveBlockOrSilence(Sample* const* outputs, int nOutputs, int frames);
   void ConnectChannels(std::vector<ChannelRecord>& records, double* const* buffers, int nBuffers, int frames);
   void RunConnectedBlock(int frames);
 
