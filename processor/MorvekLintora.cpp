@@ -64,7 +64,7 @@ MorvekLintora::MorvekLintora(PluginCreationInfo creationInfo)
   for (DcBlocker& blocker : mDcBlocker)
     blocker = DcBlocker{};
   for (EnvelopeFollower& follower : mLimiterEnv)
-    follower.level = 0.0;
+    follower.ClearEnvelope();
   for (ParamSmoother& smoother : mSmoother)
     smoother = ParamSmoother{};
   for (AutoGainDetector& detector : mDetector)
@@ -74,7 +74,7 @@ MorvekLintora::MorvekLintora(PluginCreationInfo creationInfo)
     detector.loudestLevel = -60.0;
   }
   for (EnvelopeFollower& follower : mMeterEnv)
-    follower.level = 0.0;
+    follower.ClearEnvelope();
 
   DeclareParameters();
   LayoutEditor();

@@ -7,6 +7,7 @@
 
 #include "kit/IPlugFormat.h"
 #include "processor/AutoGainDetector.h"
+#include "processor/BlockBuffers.h"
 #include "processor/DcBlocker.h"
 #include "processor/EnvelopeFollower.h"
 #include "processor/ParamSmoother.h"
@@ -56,6 +57,14 @@ private:
   // Builds the editor and installs it in the base; the editor's own unit.
   void LayoutEditor();
 
+  // [audio] Stages of ProcessBlock with state of their own.
+  // The automatic gain: measures both work buffers and writes "Gain Level".
+  void ApplyAutoGain(const double* left, const double* right, int frames);
+  // The meter stage, in two halves: measurement after the limit stage, and the
+  // hand-over to the editor after the output write.
+  void MeasureMeterLevels(const double* left, const double* right, int frames);
+  void UpdateMeterDisplay(int frames);
+
   // Processing state, in this order; the two groups of starting values are
   // set at the start and at the end of construction.
   int32_t mIntSampleRate = 0;
@@ -76,6 +85,8 @@ private:
   IReadOutControl* mPeakReadout = nullptr;
   IReadOutControl* mRmsReadout = nullptr;
   bool mAutoGainArmed = false;
+  // Storage of the per-block buffers, reserved ahead of the audio thread.
+  BlockBuffers mBlockBuffers;
 };
 
 // Creates and constructs one plug-in object under InstanceCreationLock. The
