@@ -642,14 +642,14 @@ IPlugView* PLUGIN_API IPlugVST3::createView(FIDString /*name*/)
 
 // ---- Saved state ----
 
-tresult IPlugVST3::GetComponentStateData(IBStream* /*state*/)
+tresult IPlugVST3::GetComponentStateData(IBStream* state)
 {
-  return kNotImplemented;
+  return GetControllerStateData(state);
 }
 
-tresult IPlugVST3::SetComponentStateData(IBStream* /*state*/)
+tresult IPlugVST3::SetComponentStateData(IBStream* state)
 {
-  return kNotImplemented;
+  return SetControllerStateData(state);
 }
 
 tresult IPlugVST3::GetControllerStateData(IBStream* state)

@@ -150,8 +150,9 @@ public:
   void EndInformHostOfParamChange(int paramIdx) override;
 
 protected:
-  // The component's own state carries nothing: the host saves and restores the
-  // state through the controller.
+  // The component's state is the same bytes as the controller's: hosts that
+  // keep only the component state, or learn the initial values from it, would
+  // otherwise lose the settings or show wrong ones.
   tresult SetComponentStateData(Steinberg::IBStream* state) override;
   tresult GetComponentStateData(Steinberg::IBStream* state) override;
   // [main] The parameter block, then the bypass flag (little-endian int32).

@@ -228,18 +228,25 @@ TEST(ModuleInstance, AnnouncesMainInputAndOutputAndTakesOnlyMonoOrStereoPairs)
 
 // ---- Saved state ----
 
-TEST(ModuleInstance, DefaultsSaveAs108BytesAndTheComponentCarriesNoState)
+TEST(ModuleInstance, DefaultsSaveAs108BytesAndTheComponentCarriesTheSameState)
 {
   Instance plugin(Factory());
   EXPECT_EQ(SavedState(plugin), StateBytes(kDefaults, 0));
-
   ByteStream stream;
-  EXPECT_EQ(plugin.component->getState(&stream), kNotImplemented);
-  EXPECT_TRUE(stream.Bytes().empty());
-  ByteStream full(StateBytes(kDefaults, 1));
-  EXPECT_EQ(plugin.component->setState(&full), kNotImplemented);
-  EXPECT_EQ(plugin.controller->setComponentState(&full), kNotImplemented);
+  ASSERT_EQ(plugin.component->getState(&stream), kResultOk);
+  EXPECT_EQ(stream.Bytes(), StateBytes(kDefaults, 0));
+
+  // The controller has nothing of its own to take from the component state.
+  const double values[13] = {0, 1, 0, 0, 0, 0, 0, 3, -6, 0, 50, 0, 0};
+  ByteStream other(StateBytes(values, 1));
+  EXPECT_EQ(plugin.controller->setComponentState(&other), kNotImplemented);
   EXPECT_EQ(SavedState(plugin), StateBytes(kDefaults, 0));
+
+  // A host that keeps only the component state gets everything back.
+  ByteStream again(StateBytes(values, 1));
+  EXPECT_EQ(plugin.component->setState(&again), kResultOk);
+  EXPECT_EQ(SavedState(plugin), StateBytes(values, 1));
+  EXPECT_EQ(plugin.handler.restartFlags, std::vector<int32>{Vst::kParamValuesChanged});
 }
 
 TEST(ModuleInstance, AWholeStateRestoresEveryValueAndTheBypassAndTellsTheHost)

@@ -78,6 +78,13 @@ bool AllFinite(const std::vector<std::vector<float>>& output)
   return true;
 }
 
+// Runs the message loop for a moment, so that the host's asynchronous
+// reactions (parameter values read back after a restore) take place.
+void Dispatch()
+{
+  juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+}
+
 std::unique_ptr<juce::AudioPluginInstance> Instantiate(juce::VST3PluginFormat& format,
                                                        const juce::PluginDescription& description)
 {
@@ -90,16 +97,17 @@ std::unique_ptr<juce::AudioPluginInstance> Instantiate(juce::VST3PluginFormat& f
   layout.inputBuses.getReference(0) = juce::AudioChannelSet::stereo();
   layout.outputBuses.getReference(0) = juce::AudioChannelSet::stereo();
   Check(plugin->setBusesLayout(layout), "stereo in, stereo out accepted");
+  // Asked while inactive, the host puts each layout to the plug-in itself.
+  auto mono = layout;
+  mono.inputBuses.getReference(0) = juce::AudioChannelSet::mono();
+  mono.outputBuses.getReference(0) = juce::AudioChannelSet::mono();
+  Check(plugin->checkBusesLayoutSupported(mono), "mono in, mono out supported");
+  mono.outputBuses.getReference(0) = juce::AudioChannelSet::stereo();
+  Check(!plugin->checkBusesLayoutSupported(mono), "mono in, stereo out refused");
   plugin->setRateAndBufferSizeDetails(kSampleRate, kBlockSize);
   plugin->prepareToPlay(kSampleRate, kBlockSize);
+  Dispatch();
   return plugin;
-}
-
-// Runs the message loop for a moment, so that the host's asynchronous
-// reactions (parameter values read back after a restore) take place.
-void Dispatch()
-{
-  juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
 }
 
 void ListParameters(juce::AudioPluginInstance& plugin)
@@ -185,15 +193,6 @@ int main(int argc, char* argv[])
     return 1;
   ListParameters(*first);
   CheckParameters(*first);
-
-  {
-    auto layout = first->getBusesLayout();
-    layout.inputBuses.getReference(0) = juce::AudioChannelSet::mono();
-    layout.outputBuses.getReference(0) = juce::AudioChannelSet::mono();
-    Check(first->checkBusesLayoutSupported(layout), "mono in, mono out supported");
-    layout.outputBuses.getReference(0) = juce::AudioChannelSet::stereo();
-    Check(!first->checkBusesLayoutSupported(layout), "mono in, stereo out refused");
-  }
 
   // Known settings: +6 dB, channels swapped, left polarity reversed.
   SetValue(*first, "Gain Level", 0.55f);
