@@ -1,10 +1,14 @@
 #!/usr/bin/env python3
-"""Reads 32-bit float WAV exports and compares them.
+"""Reads the host test's 32-bit float WAV exports and compares their levels.
 
-    wavcompare.py stats A.wav            per-channel peak and RMS
-    wavcompare.py same A.wav B.wav       exit 0 when both hold the same samples
-    wavcompare.py level A.wav DB         exit 0 when A's level is DB dB (within 0.05 dB) above
-                                         the Dummy backend's sine, measured from A's own shape
+    wavcompare.py stats A.wav
+        per-channel frames, peak and RMS
+    wavcompare.py match REFERENCE SAVED RELOADED GAIN_DB
+        exit 0 when every sample is finite, SAVED lies GAIN_DB above REFERENCE
+        (peak and RMS, within 0.05 dB) and RELOADED matches SAVED (within 0.01 dB)
+
+Levels, not samples: the Dummy backend's sine runs on from engine start, so two
+exports catch it at different phases.
 """
 import math
 import struct
@@ -39,22 +43,39 @@ def stats(channels):
     return [(max(abs(v) for v in ch), math.sqrt(sum(v * v for v in ch) / len(ch))) for ch in channels]
 
 
+def db(ratio):
+    return 20.0 * math.log10(ratio) if ratio > 0 else float("-inf")
+
+
 def main():
     command = sys.argv[1]
-    first = read_float_wav(sys.argv[2])
-    for index, (peak, rms) in enumerate(stats(first)):
-        print(f"  {sys.argv[2]} channel {index}: {len(first[index])} frames, peak {peak:.6f}, RMS {rms:.6f}")
+    files = sys.argv[2:] if command == "stats" else sys.argv[2:5]
+    exports = []
+    for path in files:
+        channels = read_float_wav(path)
+        if not all(math.isfinite(v) for ch in channels for v in ch):
+            print(f"  {path}: non-finite samples")
+            return 1
+        for index, (peak, rms) in enumerate(stats(channels)):
+            print(f"  {path} channel {index}: {len(channels[index])} frames, peak {peak:.6f}, RMS {rms:.6f}")
+        exports.append(stats(channels))
     if command == "stats":
         return 0
-    if command == "same":
-        second = read_float_wav(sys.argv[3])
-        if len(first) != len(second) or any(len(a) != len(b) for a, b in zip(first, second)):
-            print("  the exports differ in shape")
-            return 1
-        worst = max(abs(x - y) for a, b in zip(first, second) for x, y in zip(a, b))
-        print(f"  largest difference between the exports: {worst:g}")
-        return 0 if worst == 0.0 else 1
-    raise SystemExit(f"unknown command {command}")
+    if command != "match":
+        raise SystemExit(f"unknown command {command}")
+    gain = float(sys.argv[5])
+    reference, saved, reloaded = exports
+    if not (len(reference) == len(saved) == len(reloaded) == 2):
+        print("  the exports are not all stereo")
+        return 1
+    ok = True
+    for channel in range(2):
+        for what, index in (("peak", 0), ("RMS", 1)):
+            applied = db(saved[channel][index] / reference[channel][index])
+            drift = db(reloaded[channel][index] / saved[channel][index])
+            print(f"  channel {channel} {what}: {applied:+.3f} dB against the reference, reloaded {drift:+.4f} dB")
+            ok = ok and abs(applied - gain) < 0.05 and abs(drift) < 0.01
+    return 0 if ok else 1
 
 
 if __name__ == "__main__":
