@@ -429,7 +429,8 @@ bool IPlugVST3::ApplyParameterChanges(IParameterChanges* changes)
 void IPlugVST3::ReportValuesToHost(IParameterChanges* outputChanges)
 {
   // The host learns a preset's values as if the plug-in had changed them at
-  // the start of the block; hosts follow these in their own parameter display.
+  // the start of the block. Hosts hand these to the controller
+  // (setParamNormalized), some follow them in their own display as well.
   if (!outputChanges)
     return;
   for (int paramIdx = 0; paramIdx < NParams(); ++paramIdx)
@@ -446,7 +447,10 @@ tresult PLUGIN_API IPlugVST3::process(ProcessData& data)
 {
   ScopedLock lock(PluginMutex());
   if (ApplyParameterChanges(data.inputParameterChanges))
+  {
     ReportValuesToHost(data.outputParameterChanges);
+    mHostRestartPending.store(true, std::memory_order_release);
+  }
 
   double tempo = 0.0;
   if (data.processContext && (data.processContext->state & ProcessContext::kTempoValid))
@@ -632,6 +636,8 @@ tresult PLUGIN_API IPlugVST3::setParamNormalized(ParamID tag, ParamValue value)
   if (slot < 0 || std::isnan(value))
     return kResultFalse;
   StoreControllerValue(slot, Clamped01(value));
+  if (mHostRestartPending.exchange(false, std::memory_order_acq_rel))
+    RestartHostParameterValues();
   return kResultTrue;
 }
 

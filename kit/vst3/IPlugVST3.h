@@ -121,6 +121,9 @@ public:
   ParamValue PLUGIN_API normalizedParamToPlain(ParamID tag, ParamValue valueNormalized) override;
   ParamValue PLUGIN_API plainParamToNormalized(ParamID tag, ParamValue plainValue) override;
   ParamValue PLUGIN_API getParamNormalized(ParamID tag) override;
+  // Also where a preset change from the processing call reaches the host: the
+  // host forwards the reported values here, on its user-interface thread, and
+  // is then asked to read every value again.
   tresult PLUGIN_API setParamNormalized(ParamID tag, ParamValue value) override;
   Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
 
@@ -190,4 +193,7 @@ private:
   // then "Bypass", then "Preset". Written by the host's controller calls and by
   // the processing call, read from any thread.
   std::unique_ptr<std::atomic<double>[]> mControllerValues;
+  // Set by the processing call after a preset change; the host is told on its
+  // user-interface thread, never from the audio thread.
+  std::atomic<bool> mHostRestartPending{false};
 };

@@ -540,6 +540,13 @@ TEST(ModuleInstance, APresetChangeRestoresTheDefaultsAndReportsThemToTheHost)
   }
   EXPECT_EQ(SavedState(rig.Plugin()), StateBytes(kDefaults, 0));
 
+  // The host forwards the reported values to the controller on its own
+  // thread; there, and only once, it is asked to read every value again.
+  EXPECT_TRUE(rig.Plugin().handler.restartFlags.empty());
+  rig.Plugin().controller->setParamNormalized(7, 0.5);
+  rig.Plugin().controller->setParamNormalized(8, 0.9);
+  EXPECT_EQ(rig.Plugin().handler.restartFlags, std::vector<int32>{Vst::kParamValuesChanged});
+
   // A preset number beyond the one preset restores nothing.
   rig.outputChanges.Clear();
   rig.Change(7, 0.3);

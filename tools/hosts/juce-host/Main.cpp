@@ -242,6 +242,26 @@ int main(int argc, char* argv[])
   std::cout << "Restored the state into a second instance: "
             << (restoredOutput == output ? "same output sample for sample" : "DIFFERENT output") << std::endl;
 
+  // The plug-in's one preset, "-", chosen during processing: the plug-in
+  // returns to its defaults and the host must show them.
+  if (auto* preset = FindParameter(*second, "Preset"))
+  {
+    preset->setValue(0.0f);
+    juce::AudioBuffer<float> buffer(2, kBlockSize);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    second->processBlock(buffer, midi);
+    Dispatch();
+    for (auto* param : second->getParameters())
+      if (param->getName(64) != "Preset" && param != second->getBypassParameter())
+        Check(std::abs(param->getValue() - param->getDefaultValue()) < 1e-6f,
+              "after the preset \"" + param->getName(64) + "\" shows its default (shows "
+                + param->getCurrentValueAsText() + ")");
+    std::cout << "Chose the preset \"-\" while processing: the host shows "
+              << FindParameter(*second, "Gain Level")->getCurrentValueAsText() << " dB, "
+              << FindParameter(*second, "Channel Selector")->getCurrentValueAsText() << std::endl;
+  }
+
   // The host's bypass: the input comes back unchanged.
   if (auto* bypass = second->getBypassParameter())
   {
