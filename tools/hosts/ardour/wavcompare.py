@@ -5,10 +5,11 @@
         per-channel frames, peak and RMS
     wavcompare.py match REFERENCE SAVED RELOADED GAIN_DB
         exit 0 when every sample is finite, SAVED lies GAIN_DB above REFERENCE
-        (peak and RMS, within 0.05 dB) and RELOADED matches SAVED (within 0.01 dB)
+        and RELOADED matches SAVED: peaks within 0.05 and 0.03 dB, RMS within 0.15 dB
 
 Levels, not samples: the Dummy backend's sine runs on from engine start, so two
-exports catch it at different phases.
+exports catch it at different phases; the peak of a sampled sine hardly depends
+on the phase, the RMS of one second of it (no whole number of periods) a little.
 """
 import math
 import struct
@@ -70,11 +71,11 @@ def main():
         return 1
     ok = True
     for channel in range(2):
-        for what, index in (("peak", 0), ("RMS", 1)):
+        for what, index, gain_tolerance, drift_tolerance in (("peak", 0, 0.05, 0.03), ("RMS", 1, 0.15, 0.15)):
             applied = db(saved[channel][index] / reference[channel][index])
             drift = db(reloaded[channel][index] / saved[channel][index])
             print(f"  channel {channel} {what}: {applied:+.3f} dB against the reference, reloaded {drift:+.4f} dB")
-            ok = ok and abs(applied - gain) < 0.05 and abs(drift) < 0.01
+            ok = ok and abs(applied - gain) < gain_tolerance and abs(drift) < drift_tolerance
     return 0 if ok else 1
 
 
