@@ -1,0 +1,198 @@
+#include "tests/vst3/Vst3HostHarness.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace vst3_host
+{
+
+LoadedModule& LoadedModule::Get()
+{
+  static LoadedModule module;
+  return module;
+}
+
+LoadedModule::LoadedModule() : mPath(MORVEK_VST3_MODULE_PATH)
+{
+  mHandle = dlopen(mPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!mHandle)
+    throw std::runtime_error(std::string("dlopen failed: ") + dlerror());
+  using EntryFunction = bool (*)(void*);
+  auto entry = reinterpret_cast<EntryFunction>(Symbol("ModuleEntry"));
+  if (!entry || !entry(mHandle))
+    throw std::runtime_error("ModuleEntry failed");
+}
+
+void* LoadedModule::Symbol(const char* name) const
+{
+  return dlsym(mHandle, name);
+}
+
+IPluginFactory* LoadedModule::NewFactoryReference() const
+{
+  using FactoryFunction = IPluginFactory* (*)();
+  auto getFactory = reinterpret_cast<FactoryFunction>(Symbol("GetPluginFactory"));
+  return getFactory ? getFactory() : nullptr;
+}
+
+tresult PLUGIN_API ParamQueue::getPoint(int32 index, int32& sampleOffset, Vst::ParamValue& value)
+{
+  if (index < 0 || index >= getPointCount())
+    return kInvalidArgument;
+  sampleOffset = mPoints[static_cast<size_t>(index)].first;
+  value = mPoints[static_cast<size_t>(index)].second;
+  return kResultOk;
+}
+
+tresult PLUGIN_API ParamQueue::addPoint(int32 sampleOffset, Vst::ParamValue value, int32& index)
+{
+  index = getPointCount();
+  mPoints.emplace_back(sampleOffset, value);
+  return kResultOk;
+}
+
+Vst::IParamValueQueue* PLUGIN_API ParamChanges::getParameterData(int32 index)
+{
+  return index >= 0 && index < getParameterCount() ? mQueues[static_cast<size_t>(index)].get() : nullptr;
+}
+
+Vst::IParamValueQueue* PLUGIN_API ParamChanges::addParameterData(const Vst::ParamID& id, int32& index)
+{
+  for (size_t queue = 0; queue < mQueues.size(); ++queue)
+  {
+    if (mQueues[queue]->getParameterId() == id)
+    {
+      index = static_cast<int32>(queue);
+      return mQueues[queue].get();
+    }
+  }
+  index = getParameterCount();
+  mQueues.push_back(std::make_unique<ParamQueue>(id));
+  return mQueues.back().get();
+}
+
+void ParamChanges::Add(Vst::ParamID id, double value, int32 offset)
+{
+  int32 index = 0;
+  int32 point = 0;
+  addParameterData(id, index)->addPoint(offset, value, point);
+}
+
+bool ParamChanges::LastValue(Vst::ParamID id, double* value) const
+{
+  for (const auto& queue : mQueues)
+  {
+    if (queue->getParameterId() == id && !queue->Points().empty())
+    {
+      *value = queue->Points().back().second;
+      return true;
+    }
+  }
+  return false;
+}
+
+tresult PLUGIN_API ByteStream::read(void* buffer, int32 numBytes, int32* numBytesRead)
+{
+  if (numBytesRead)
+    *numBytesRead = 0;
+  if (mFailing || numBytes < 0)
+    return kResultFalse;
+  int64 available = static_cast<int64>(mBytes.size()) - mPosition;
+  int64 count = std::min<int64>(numBytes, std::max<int64>(available, 0));
+  if (mChunk > 0)
+    count = std::min<int64>(count, mChunk);
+  if (count > 0)
+    std::memcpy(buffer, mBytes.data() + mPosition, static_cast<size_t>(count));
+  mPosition += count;
+  if (numBytesRead)
+    *numBytesRead = static_cast<int32>(count);
+  return count == numBytes || mChunk > 0 ? kResultOk : kResultFalse;
+}
+
+tresult PLUGIN_API ByteStream::write(void* buffer, int32 numBytes, int32* numBytesWritten)
+{
+  if (numBytesWritten)
+    *numBytesWritten = 0;
+  if (mFailing || numBytes < 0)
+    return kResultFalse;
+  const auto* bytes = static_cast<const uint8_t*>(buffer);
+  if (static_cast<int64>(mBytes.size()) < mPosition + numBytes)
+    mBytes.resize(static_cast<size_t>(mPosition + numBytes));
+  std::memcpy(mBytes.data() + mPosition, bytes, static_cast<size_t>(numBytes));
+  mPosition += numBytes;
+  if (numBytesWritten)
+    *numBytesWritten = numBytes;
+  return kResultOk;
+}
+
+tresult PLUGIN_API ByteStream::seek(int64 pos, int32 mode, int64* result)
+{
+  const int64 base = mode == kIBSeekCur ? mPosition : (mode == kIBSeekEnd ? static_cast<int64>(mBytes.size()) : 0);
+  mPosition = std::max<int64>(base + pos, 0);
+  if (result)
+    *result = mPosition;
+  return kResultOk;
+}
+
+tresult PLUGIN_API ByteStream::tell(int64* pos)
+{
+  if (pos)
+    *pos = mPosition;
+  return kResultOk;
+}
+
+Instance::Instance(IPluginFactory* factory)
+{
+  const std::vector<uint8_t> cid = ClassId(factory);
+  void* object = nullptr;
+  if (factory->createInstance(reinterpret_cast<const char*>(cid.data()), Vst::IComponent::iid, &object) != kResultOk)
+    throw std::runtime_error("createInstance failed");
+  component = static_cast<Vst::IComponent*>(object);
+  component->queryInterface(Vst::IAudioProcessor::iid, reinterpret_cast<void**>(&processor));
+  component->queryInterface(Vst::IEditController::iid, reinterpret_cast<void**>(&controller));
+  component->queryInterface(Vst::IUnitInfo::iid, reinterpret_cast<void**>(&units));
+  if (!processor || !controller || !units)
+    throw std::runtime_error("a face is missing");
+  component->initialize(nullptr);
+  controller->setComponentHandler(&handler);
+}
+
+Instance::~Instance()
+{
+  controller->setComponentHandler(nullptr);
+  component->terminate();
+  units->release();
+  controller->release();
+  processor->release();
+  component->release();
+}
+
+std::vector<uint8_t> ClassId(IPluginFactory* factory)
+{
+  PClassInfo info;
+  factory->getClassInfo(0, &info);
+  return std::vector<uint8_t>(reinterpret_cast<const uint8_t*>(info.cid),
+                              reinterpret_cast<const uint8_t*>(info.cid) + sizeof(TUID));
+}
+
+std::string ToUtf8(const char16* text)
+{
+  std::string result;
+  for (int index = 0; text[index] && index < 128; ++index)
+    result.push_back(static_cast<char>(text[index]));
+  return result;
+}
+
+std::vector<char16> ToUtf16(const char* text)
+{
+  std::vector<char16> result;
+  for (; *text; ++text)
+    result.push_back(static_cast<char16>(*text));
+  result.push_back(0);
+  return result;
+}
+
+}  // namespace vst3_host
