@@ -3,6 +3,7 @@
 // text the editor copies or paints is one that the audio thread wrote whole.
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <set>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/core/KitLock.h"
 #include "kit/graphics/HeadlessEditorPlatform.h"
 #include "kit/graphics/IGraphics.h"
 #include "processor/IKnobMultiControlText.h"
@@ -89,4 +91,42 @@ TEST(MetersThreads, TheEditorPaintsWholeTextsWhileTheAudioThreadWritesThem)
   EXPECT_GT(written.size(), 3u);
   EXPECT_GT(clicks, 10);
   EXPECT_GT(knobTexts.size(), 1u);  // the automatic gain moved the knob's text
+}
+
+TEST(MetersThreads, PaintingNeedsNoLockThatTheAudioThreadHolds)
+{
+  std::unique_ptr<MorvekLintora> plugin(CreatePluginInstance());
+  plugin->RestorePreset(0);
+  plugin->PrepareToProcess(44100.0, 64);
+  std::vector<double> left(64, 0.5), right(64, 0.5), outLeft(64), outRight(64);
+  double* inputs[2] = {left.data(), right.data()};
+  double* outputs[2] = {outLeft.data(), outRight.data()};
+  plugin->ProcessDoubleBuffers(inputs, 2, outputs, 2, 64);
+  IGraphics* graphics = plugin->EditorGraphics();
+  auto* platform = dynamic_cast<HeadlessEditorPlatform*>(graphics->Platform());
+  ASSERT_NE(platform, nullptr);
+
+  // While this thread holds the plug-in lock, as the wrappers do around a
+  // block, the editor repaints the whole panel and a readout takes a press.
+  std::atomic<bool> painted{false};
+  std::thread editor;
+  {
+    ScopedLock lock(plugin->PluginMutex());
+    editor = std::thread([&] {
+      MouseModifiers press;
+      press.left = true;
+      graphics->MarkAllControlsDirty();
+      platform->FireTimer();
+      graphics->OnMouseDown(20, 470, press);
+      graphics->OnMouseUp(20, 470, press);
+      painted.store(true);
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!painted.load() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::yield();
+    EXPECT_TRUE(painted.load()) << "the editor waited on the plug-in lock";
+  }
+  editor.join();
+  EXPECT_STREQ(plugin->PeakReadout()->PaintedText(), "-6.02");
+  EXPECT_TRUE(plugin->PeakReadout()->mResetRequested.load());
 }
