@@ -1,6 +1,8 @@
 #include "kit/graphics/IControl.h"
 
 #include <cmath>
+#include <cstring>
+#include <thread>
 
 #include "kit/core/IPlugBase.h"
 #include "kit/graphics/IGraphics.h"
@@ -232,27 +234,89 @@ ITextControl::ITextControl(IPlugBase* plugin, const EditorRect& rect, const Edit
 {
   mTextStyle = style;
   mTextStyle.cachedFont = nullptr;
-  mShownText.reserve(kShownTextReserve);
-  mShownText = text ? text : "";
+  const size_t initialLength = text ? std::strlen(text) : 0;
+  mTextCapacity = initialLength + 1 > kMinTextCapacity ? initialLength + 1 : kMinTextCapacity;
+  mText = std::make_unique<std::atomic<char>[]>(mTextCapacity);
+  mPaintedText = std::make_unique<char[]>(mTextCapacity);
+  for (size_t index = 0; index < initialLength; ++index)
+    mText[index].store(text[index], std::memory_order_relaxed);
+  mText[initialLength].store('\0', std::memory_order_relaxed);
+  mPaintedText[0] = '\0';
 }
 
 ITextControl::~ITextControl() = default;
 
+size_t ITextControl::FittedLength(const char* text) const
+{
+  size_t length = 0;
+  while (length + 1 < mTextCapacity && text[length])
+    ++length;
+  return length;
+}
+
 void ITextControl::SetShownText(const char* text)
 {
   const char* replacement = text ? text : "";
-  if (mShownText == replacement)
+  const size_t length = FittedLength(replacement);
+
+  // The one writer reads its own last text without the count.
+  bool same = mText[length].load(std::memory_order_relaxed) == '\0';
+  for (size_t index = 0; same && index < length; ++index)
+    same = mText[index].load(std::memory_order_relaxed) == replacement[index];
+  if (same)
     return;
-  mShownText = replacement;
+
+  const uint32_t sequence = mTextSequence.load(std::memory_order_relaxed);
+  mTextSequence.store(sequence + 1, std::memory_order_relaxed);
+  for (size_t index = 0; index < length; ++index)
+    mText[index].store(replacement[index], std::memory_order_release);
+  mText[length].store('\0', std::memory_order_release);
+  mTextSequence.store(sequence + 2, std::memory_order_release);
   SetDirty();
+}
+
+void ITextControl::CopyShownText(char* destination, size_t size) const
+{
+  if (!destination || size == 0)
+    return;
+  for (;;)
+  {
+    const uint32_t before = mTextSequence.load(std::memory_order_acquire);
+    if ((before & 1u) == 0)
+    {
+      // A text that is whole ends within the buffer; a torn one may not.
+      const size_t limit = (size < mTextCapacity ? size : mTextCapacity) - 1;
+      size_t index = 0;
+      for (; index < limit; ++index)
+      {
+        const char character = mText[index].load(std::memory_order_acquire);
+        if (character == '\0')
+          break;
+        destination[index] = character;
+      }
+      destination[index] = '\0';
+      if (mTextSequence.load(std::memory_order_acquire) == before)
+        return;
+    }
+    // A write is under way: it takes a few stores, so give it the processor.
+    std::this_thread::yield();
+  }
+}
+
+std::string ITextControl::ShownText() const
+{
+  std::unique_ptr<char[]> copy = std::make_unique<char[]>(mTextCapacity);
+  CopyShownText(copy.get(), mTextCapacity);
+  return std::string(copy.get());
 }
 
 bool ITextControl::Paint(IGraphics* graphics)
 {
-  if (mShownText.empty())
+  CopyShownText(mPaintedText.get(), mTextCapacity);
+  if (!mPaintedText[0])
     return true;
   EditorRect box = mRect;
-  return graphics->DrawEditorText(mTextStyle, mShownText.c_str(), box, false);
+  return graphics->DrawEditorText(mTextStyle, mPaintedText.get(), box, false);
 }
 
 // ---- ICaptionControl ----

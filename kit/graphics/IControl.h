@@ -4,13 +4,25 @@
 // presses hit it), an optional parameter, a normalised value 0-1 with a
 // default, and its own copy of a text style.
 //
-// Threads: values and dirty marks cross from the audio thread (the
-// processor's meters, its automatic gain, host automation shown in the
-// editor) to the editor thread, so they are atomics; SetDisplayValue,
-// SetShownText and the dirty marks are [any], everything else [main].
+// Threads: values, texts and dirty marks cross from the audio thread (the
+// processor's meters and readouts, its automatic gain, host automation shown
+// in the editor) to the editor thread. SetDisplayValue, SetShownText and the
+// dirty marks are [any], everything else [main]. The hand-over:
+// - a value is one atomic double, so a reader sees it whole, as one writer
+//   stored it;
+// - the dirty mark is stored with release after the value or text and taken
+//   with acquire by the redraw before it paints, so a paint that takes the
+//   mark sees what was handed over before it, and a hand-over that comes
+//   later leaves the mark set for the next tick;
+// - a text lives in a fixed buffer under a sequence count (ITextControl):
+//   the writer never allocates and never waits, and a reader copies the text
+//   whole before it uses it, trying again when a write overlapped the copy.
+// Nothing here takes a lock, so the audio thread never waits on drawing.
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "kit/graphics/EditorTypes.h"
@@ -183,22 +195,58 @@ protected:
 
 // Draws its text with its text style in its rectangle, without measuring; an
 // empty text draws nothing.
+//
+// The shown text crosses threads: the audio thread sets the meter readouts'
+// texts while the editor draws them. It is held in a buffer of fixed
+// capacity (at least kMinTextCapacity characters with the terminating zero,
+// and at least the initial text's), made at construction, and guarded by a
+// sequence count, as a sequence lock without the lock:
+// - the writer makes the count odd, stores the characters, then makes it
+//   even again; it never allocates and never waits, whatever the readers do;
+// - a reader copies the characters between two reads of the count and keeps
+//   the copy only when both reads are the same even number, so it never uses
+//   a half-written text; otherwise it tries again.
+// The characters are atomics so that overlapping copies are defined; the
+// writer stores them with release and the reader loads them with acquire,
+// which makes a copy that saw any character of a newer write also see the
+// count that write made odd.
+// One writer at a time: the meter stage (which runs under the plug-in lock),
+// or another thread while no audio runs. Any number of readers.
 class ITextControl : public IControl
 {
 public:
+  static constexpr size_t kMinTextCapacity = 32;
+
   ITextControl(IPlugBase* plugin, const EditorRect& rect, const EditorTextStyle& style, const char* text);
   ~ITextControl() override;
   bool Paint(IGraphics* graphics) override;
 
-  // Replaces a differing text and marks the control dirty. The one place
-  // where the shown text changes.
+  // [any, one writer at a time] Replaces a differing text and marks the
+  // control dirty. The one place where the shown text changes. A text longer
+  // than TextCapacity() - 1 characters is cut there; null is the empty text.
+  // Allocates nothing and takes no lock.
   void SetShownText(const char* text);
-  const std::string& ShownText() const { return mShownText; }
+  // [any] Copies the whole shown text, as one SetShownText left it, into
+  // destination (size bytes, at least 1), cut to size - 1 characters. Waits
+  // only while a write overlaps the copy.
+  void CopyShownText(char* destination, size_t size) const;
+  // [any] The shown text, copied as CopyShownText does. Allocates.
+  std::string ShownText() const;
+  // The buffer's room, the terminating zero included.
+  size_t TextCapacity() const { return mTextCapacity; }
+  // [main] The text that the last Paint drew (copied whole before drawing).
+  const char* PaintedText() const { return mPaintedText.get(); }
 
 private:
-  // Room kept for short texts, so that replacing them needs no allocation.
-  static constexpr size_t kShownTextReserve = 32;
-  std::string mShownText;
+  // A text's length up to the buffer's room.
+  size_t FittedLength(const char* text) const;
+
+  size_t mTextCapacity;
+  std::unique_ptr<std::atomic<char>[]> mText;
+  // Even while the text is whole, odd while a write is under way.
+  std::atomic<uint32_t> mTextSequence{0};
+  // [main] The copy that Paint draws from.
+  std::unique_ptr<char[]> mPaintedText;
 };
 
 // Shows its parameter's display text, optionally with " " and the unit

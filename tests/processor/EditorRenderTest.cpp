@@ -14,6 +14,7 @@
 #include "processor/IKnobMultiControlText.h"
 #include "processor/IReadOutControl.h"
 #include "processor/MorvekLintora.h"
+#include "tests/processor/PluginHarness.h"
 
 namespace
 {
@@ -175,4 +176,53 @@ TEST(EditorRender, ASecondStateShowsTheFramesItsValuesChoose)
   EXPECT_EQ(dynamic_cast<IKnobMultiControlText*>(graphics->ControlAt(8))->ValueText(), "6.0 dB");
   EXPECT_EQ(dynamic_cast<IKnobMultiControlText*>(graphics->ControlAt(9))->ValueText(), "50 ");
   EXPECT_EQ(dynamic_cast<IKnobMultiControlText*>(graphics->ControlAt(10))->ValueText(), "150 %");
+}
+
+TEST(EditorRender, AfterASignalTheMetersReadoutsAndGainKnobShowIt)
+{
+  {
+    SCOPED_TRACE("0.5 on both channels: -6.02 dB everywhere");
+    PluginHarness strip;
+    for (int block = 0; block < 3; ++block)
+      strip.RunConstant(512, 0.5, 0.5);
+    MorvekLintora& plugin = strip.Plugin();
+    IGraphics* graphics = plugin.EditorGraphics();
+    const RasterBitmap& surface = Render(plugin);
+    const RasterBitmap background = *dynamic_cast<IBitmapControl*>(graphics->ControlAt(0))->Bitmap().image;
+    for (int meter = 0; meter < 4; ++meter)
+    {
+      IControl* bar = graphics->ControlAt(plugin.MeterControlIdx(meter));
+      IControl* hold = graphics->ControlAt(plugin.HoldControlIdx(meter));
+      const EditorRect rect = bar->Rect();
+      // 0.7491 lights frame 74 of 100 and marks frame 35 of 48.
+      EXPECT_EQ(DifferingPixels(surface, rect, Composed(background, rect, {{&BitmapOf(bar), 74}, {&BitmapOf(hold), 35}})), 0)
+        << "meter " << meter;
+    }
+    for (IReadOutControl* readout : {plugin.PeakReadout(), plugin.RmsReadout()})
+    {
+      EXPECT_STREQ(readout->PaintedText(), "-6.02");
+      EXPECT_GT(DifferingPixels(surface, readout->Rect(), Composed(background, readout->Rect(), {})), 10);
+    }
+  }
+  {
+    SCOPED_TRACE("the automatic gain armed on a quiet signal: the gain knob climbs");
+    PluginHarness strip;
+    strip.Set(kAutoGainOn, 1.0);
+    for (int block = 0; block < 100; ++block)
+      strip.RunConstant(512, 0.1, 0.1);
+    MorvekLintora& plugin = strip.Plugin();
+    IGraphics* graphics = plugin.EditorGraphics();
+    const RasterBitmap& surface = Render(plugin);
+    const RasterBitmap background = *dynamic_cast<IBitmapControl*>(graphics->ControlAt(0))->Bitmap().image;
+    auto* knob = dynamic_cast<IKnobMultiControlText*>(graphics->ControlAt(8));
+    const PluginParameter* gain = plugin.ParamAt(kGainLevel);
+    const int frame = IBitmapControl::FrameForValue(gain->Normalized(), 121);
+    EXPECT_GT(frame, 65);  // well above 0 dB, the middle frame 60
+    const EditorRect text = knob->ValueTextBox();
+    const EditorRect spared{text.left - 2, text.top - 2, text.right + 2, text.bottom + 2};
+    EXPECT_EQ(DifferingPixels(surface, knob->Rect(), Composed(background, knob->Rect(), {{&knob->Bitmap(), frame}}), spared), 0);
+    char value[32];
+    gain->FormatParamValue(gain->Value(), false, value, sizeof(value), true);
+    EXPECT_EQ(knob->ValueText(), std::string(value) + " dB");
+  }
 }

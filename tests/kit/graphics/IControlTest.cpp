@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/kit/graphics/GraphicsTestSupport.h"
+#include "tests/support/AllocationHooks.h"
 
 using namespace graphics_test;
 
@@ -279,4 +280,39 @@ TEST(ITextControl, ReplacingTheTextMarksOnlyADifferentText)
   EXPECT_FALSE(control.IsDirty());
   control.SetShownText(nullptr);
   EXPECT_EQ(control.ShownText(), "");
+}
+
+TEST(ITextControl, TextsLiveInABufferMadeAtConstruction)
+{
+  GraphicsFixture fixture;
+  EditorTextStyle style;
+  const std::string longText(50, 'v');
+  auto* control = new ITextControl(&fixture.plugin, {0, 0, 100, 12}, style, longText.c_str());
+  fixture.graphics->AddControl(control);
+  auto* shortOne = new ITextControl(&fixture.plugin, {0, 20, 100, 32}, style, "V. 1.1.4");
+  fixture.graphics->AddControl(shortOne);
+  EXPECT_EQ(control->TextCapacity(), 51u);
+  EXPECT_EQ(control->ShownText(), longText);
+  EXPECT_EQ(shortOne->TextCapacity(), ITextControl::kMinTextCapacity);
+
+  // Replacing allocates nothing; a longer text is cut to the buffer.
+  long allocations = 0;
+  {
+    allocation_hooks::CountingScope counting;
+    shortOne->SetShownText("-6.02");
+    shortOne->SetShownText(longText.c_str());
+    allocations = counting.Count();
+  }
+  EXPECT_EQ(allocations, 0);
+  EXPECT_EQ(shortOne->ShownText(), longText.substr(0, ITextControl::kMinTextCapacity - 1));
+  char small[4];
+  shortOne->CopyShownText(small, sizeof(small));
+  EXPECT_STREQ(small, "vvv");
+
+  // Paint draws from its own whole copy.
+  shortOne->SetShownText("-12.04");
+  fixture.ShowAllParameters();
+  fixture.platform->FireTimer();
+  EXPECT_STREQ(shortOne->PaintedText(), "-12.04");
+  EXPECT_STREQ(control->PaintedText(), longText.c_str());
 }
