@@ -29,35 +29,7 @@ struct AutoGainDetector
   // Measures one block (frames >= 1; the samples are not changed), learns it
   // when it is louder than the loudest level and the gate, and steps the
   // smoothed gain once per frame. Answers the smoothed gain after the block.
-  double Process(int frames, const double* samples)
-  {
-    if (frames < 1)
-      return smoothedGain;
-    double peak = 0.0;
-    double sumOfSquares = 0.0;
-    for (int i = 0; i < frames; ++i)
-    {
-      const double sample = samples[i];
-      const double magnitude = std::fabs(sample);
-      peak = magnitude > peak ? magnitude : peak;
-      sumOfSquares += sample * sample;
-    }
-    Learn(peak, sumOfSquares, frames);
-
-    // (1 - c) x |gain| is the same for every frame of the block, so it is
-    // formed once for each coefficient; the per-frame step is then one
-    // product and one sum on the chosen side.
-    const double gainMagnitude = std::fabs(gain);
-    const double rise = riseCoefficient;
-    const double fall = fallCoefficient;
-    const double riseTerm = (1.0 - rise) * gainMagnitude;
-    const double fallTerm = (1.0 - fall) * gainMagnitude;
-    double smoothed = smoothedGain;
-    for (int i = 0; i < frames; ++i)
-      smoothed = gainMagnitude > smoothed ? riseTerm + rise * smoothed : fallTerm + fall * smoothed;
-    smoothedGain = smoothed;
-    return smoothed;
-  }
+  double Process(int frames, const double* samples);
 
   // The learning half of Process, from the block's largest magnitude and sum
   // of squares: the block's level in the detector's measure becomes the
@@ -119,6 +91,62 @@ struct AutoGainDetector
   }
 };
 
+// What a detector learns from in one block: the largest magnitude (a sample
+// replaces it only when strictly larger) and the sum of squares.
+struct DetectorMeasure
+{
+  double peak = 0.0;
+  double sumOfSquares = 0.0;
+
+  void Add(double sample)
+  {
+    const double magnitude = std::fabs(sample);
+    peak = magnitude > peak ? magnitude : peak;
+    sumOfSquares += sample * sample;
+  }
+};
+
+// The smoothed gain's glide toward the gain over one block, one Step per
+// frame, its state held in locals and written back at the end. (1 - c) x |gain|
+// is the same for every frame of the block, so it is formed once for each
+// coefficient; a step is then one product and one sum on the chosen side.
+class DetectorGlide
+{
+public:
+  explicit DetectorGlide(const AutoGainDetector& detector)
+    : mGain(std::fabs(detector.gain)), mRise(detector.riseCoefficient), mFall(detector.fallCoefficient),
+      mRiseTerm((1.0 - mRise) * mGain), mFallTerm((1.0 - mFall) * mGain), mSmoothed(detector.smoothedGain)
+  {
+  }
+
+  void Step() { mSmoothed = mGain > mSmoothed ? mRiseTerm + mRise * mSmoothed : mFallTerm + mFall * mSmoothed; }
+  void StoreInto(AutoGainDetector& detector) const { detector.smoothedGain = mSmoothed; }
+
+private:
+  const double mGain;
+  const double mRise;
+  const double mFall;
+  const double mRiseTerm;
+  const double mFallTerm;
+  double mSmoothed;
+};
+
+inline double AutoGainDetector::Process(int frames, const double* samples)
+{
+  if (frames < 1)
+    return smoothedGain;
+  DetectorMeasure measure;
+  for (int i = 0; i < frames; ++i)
+    measure.Add(samples[i]);
+  Learn(measure.peak, measure.sumOfSquares, frames);
+
+  DetectorGlide glide(*this);
+  for (int i = 0; i < frames; ++i)
+    glide.Step();
+  glide.StoreInto(*this);
+  return smoothedGain;
+}
+
 // Process on the left and the right detector in one pass over the block: the
 // same bits as one after the other, with the two channels' sums and
 // smoothing chains overlapping in the processor. frames >= 1.
@@ -127,35 +155,23 @@ inline void ProcessDetectorPair(AutoGainDetector& left, AutoGainDetector& right,
 {
   if (frames < 1)
     return;
-  double leftPeak = 0.0, leftSum = 0.0;
-  double rightPeak = 0.0, rightSum = 0.0;
+  DetectorMeasure leftMeasure;
+  DetectorMeasure rightMeasure;
   for (int i = 0; i < frames; ++i)
   {
-    const double leftSample = leftSamples[i];
-    const double rightSample = rightSamples[i];
-    const double leftMagnitude = std::fabs(leftSample);
-    const double rightMagnitude = std::fabs(rightSample);
-    leftPeak = leftMagnitude > leftPeak ? leftMagnitude : leftPeak;
-    rightPeak = rightMagnitude > rightPeak ? rightMagnitude : rightPeak;
-    leftSum += leftSample * leftSample;
-    rightSum += rightSample * rightSample;
+    leftMeasure.Add(leftSamples[i]);
+    rightMeasure.Add(rightSamples[i]);
   }
-  left.Learn(leftPeak, leftSum, frames);
-  right.Learn(rightPeak, rightSum, frames);
+  left.Learn(leftMeasure.peak, leftMeasure.sumOfSquares, frames);
+  right.Learn(rightMeasure.peak, rightMeasure.sumOfSquares, frames);
 
-  const double leftGain = std::fabs(left.gain), rightGain = std::fabs(right.gain);
-  const double leftRise = left.riseCoefficient, leftFall = left.fallCoefficient;
-  const double rightRise = right.riseCoefficient, rightFall = right.fallCoefficient;
-  const double leftRiseTerm = (1.0 - leftRise) * leftGain, leftFallTerm = (1.0 - leftFall) * leftGain;
-  const double rightRiseTerm = (1.0 - rightRise) * rightGain, rightFallTerm = (1.0 - rightFall) * rightGain;
-  double leftSmoothed = left.smoothedGain;
-  double rightSmoothed = right.smoothedGain;
+  DetectorGlide leftGlide(left);
+  DetectorGlide rightGlide(right);
   for (int i = 0; i < frames; ++i)
   {
-    leftSmoothed = leftGain > leftSmoothed ? leftRiseTerm + leftRise * leftSmoothed : leftFallTerm + leftFall * leftSmoothed;
-    rightSmoothed =
-      rightGain > rightSmoothed ? rightRiseTerm + rightRise * rightSmoothed : rightFallTerm + rightFall * rightSmoothed;
+    leftGlide.Step();
+    rightGlide.Step();
   }
-  left.smoothedGain = leftSmoothed;
-  right.smoothedGain = rightSmoothed;
+  leftGlide.StoreInto(left);
+  rightGlide.StoreInto(right);
 }

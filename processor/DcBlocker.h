@@ -35,60 +35,63 @@ struct DcBlocker
   // feedback path out of denormals. State that a non-finite input has made
   // NaN or infinite is cleared at the end of the block, so one bad sample
   // spoils only its own block instead of every later one.
-  void Process(double* samples, int frames)
-  {
-    double input = previousInput;
-    double output = previousOutput;
-    const double gain0 = a0;
-    const double gain1 = a1;
-    const double feedback = b1;
-    for (int i = 0; i < frames; ++i)
-    {
-      const double offsetSample = samples[i] + 1e-23;
-      const double filtered = (gain0 * offsetSample + gain1 * input) + feedback * output;
-      input = offsetSample;
-      output = filtered;
-      samples[i] = filtered;
-    }
-    if (!std::isfinite(input) || !std::isfinite(output))
-    {
-      input = 0.0;
-      output = 0.0;
-    }
-    previousInput = input;
-    previousOutput = output;
-  }
+  void Process(double* samples, int frames);
 };
+
+// One run of a DcBlocker over a block, its state held in locals (registers)
+// and written back at the end; one sample per Step.
+class DcBlockerRun
+{
+public:
+  explicit DcBlockerRun(const DcBlocker& blocker)
+    : mInput(blocker.previousInput), mOutput(blocker.previousOutput), mGain0(blocker.a0), mGain1(blocker.a1),
+      mFeedback(blocker.b1)
+  {
+  }
+
+  double Step(double sample)
+  {
+    const double offsetSample = sample + 1e-23;
+    const double filtered = (mGain0 * offsetSample + mGain1 * mInput) + mFeedback * mOutput;
+    mInput = offsetSample;
+    mOutput = filtered;
+    return filtered;
+  }
+
+  void StoreInto(DcBlocker& blocker) const
+  {
+    const bool finite = std::isfinite(mInput) && std::isfinite(mOutput);
+    blocker.previousInput = finite ? mInput : 0.0;
+    blocker.previousOutput = finite ? mOutput : 0.0;
+  }
+
+private:
+  double mInput;
+  double mOutput;
+  const double mGain0;
+  const double mGain1;
+  const double mFeedback;
+};
+
+inline void DcBlocker::Process(double* samples, int frames)
+{
+  DcBlockerRun run(*this);
+  for (int i = 0; i < frames; ++i)
+    samples[i] = run.Step(samples[i]);
+  run.StoreInto(*this);
+}
 
 // Left and right in one pass: the same bits as Process on each, with the two
 // independent feedback chains overlapping in the processor.
 inline void ProcessDcBlockerPair(DcBlocker& left, DcBlocker& right, double* leftSamples, double* rightSamples, int frames)
 {
-  double leftInput = left.previousInput;
-  double leftOutput = left.previousOutput;
-  double rightInput = right.previousInput;
-  double rightOutput = right.previousOutput;
-  const double leftGain0 = left.a0, leftGain1 = left.a1, leftFeedback = left.b1;
-  const double rightGain0 = right.a0, rightGain1 = right.a1, rightFeedback = right.b1;
+  DcBlockerRun leftRun(left);
+  DcBlockerRun rightRun(right);
   for (int i = 0; i < frames; ++i)
   {
-    const double leftSample = leftSamples[i] + 1e-23;
-    const double rightSample = rightSamples[i] + 1e-23;
-    const double leftFiltered = (leftGain0 * leftSample + leftGain1 * leftInput) + leftFeedback * leftOutput;
-    const double rightFiltered = (rightGain0 * rightSample + rightGain1 * rightInput) + rightFeedback * rightOutput;
-    leftInput = leftSample;
-    leftOutput = leftFiltered;
-    rightInput = rightSample;
-    rightOutput = rightFiltered;
-    leftSamples[i] = leftFiltered;
-    rightSamples[i] = rightFiltered;
+    leftSamples[i] = leftRun.Step(leftSamples[i]);
+    rightSamples[i] = rightRun.Step(rightSamples[i]);
   }
-  if (!std::isfinite(leftInput) || !std::isfinite(leftOutput))
-    leftInput = leftOutput = 0.0;
-  if (!std::isfinite(rightInput) || !std::isfinite(rightOutput))
-    rightInput = rightOutput = 0.0;
-  left.previousInput = leftInput;
-  left.previousOutput = leftOutput;
-  right.previousInput = rightInput;
-  right.previousOutput = rightOutput;
+  leftRun.StoreInto(left);
+  rightRun.StoreInto(right);
 }

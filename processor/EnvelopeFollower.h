@@ -50,25 +50,45 @@ struct EnvelopeFollower
   // finite is not followed: it would leave the level NaN for good and switch
   // the limiter off for the rest of the session; the sample itself still goes
   // through the division rule.
-  void ApplyLimiter(int frames, double* samples)
-  {
-    double envelope = level;
-    const double attack = attackCoefficient;
-    const double release = releaseCoefficient;
-    for (int i = 0; i < frames; ++i)
-    {
-      const double magnitude = std::fabs(samples[i]);
-      if (std::isfinite(magnitude))
-      {
-        const double coefficient = magnitude > envelope ? attack : release;
-        envelope = (envelope - magnitude) * coefficient + magnitude;
-      }
-      if (envelope > 1.0)
-        samples[i] = samples[i] / envelope;
-    }
-    level = envelope;
-  }
+  void ApplyLimiter(int frames, double* samples);
 };
+
+// One limiter run of an EnvelopeFollower over a block, its level held in a
+// local and written back at the end; one sample per Step.
+class LimiterRun
+{
+public:
+  explicit LimiterRun(const EnvelopeFollower& follower)
+    : mEnvelope(follower.level), mAttack(follower.attackCoefficient), mRelease(follower.releaseCoefficient)
+  {
+  }
+
+  double Step(double sample)
+  {
+    const double magnitude = std::fabs(sample);
+    if (std::isfinite(magnitude))
+    {
+      const double coefficient = magnitude > mEnvelope ? mAttack : mRelease;
+      mEnvelope = (mEnvelope - magnitude) * coefficient + magnitude;
+    }
+    return mEnvelope > 1.0 ? sample / mEnvelope : sample;
+  }
+
+  void StoreInto(EnvelopeFollower& follower) const { follower.level = mEnvelope; }
+
+private:
+  double mEnvelope;
+  const double mAttack;
+  const double mRelease;
+};
+
+inline void EnvelopeFollower::ApplyLimiter(int frames, double* samples)
+{
+  LimiterRun run(*this);
+  for (int i = 0; i < frames; ++i)
+    samples[i] = run.Step(samples[i]);
+  run.StoreInto(*this);
+}
 
 // ApplyLimiter on two channels in one pass: the same bits as one after the
 // other (the channels are limited independently), with the two follower
@@ -76,29 +96,13 @@ struct EnvelopeFollower
 inline void ApplyLimiterPair(EnvelopeFollower& left, EnvelopeFollower& right, int frames, double* leftSamples,
                              double* rightSamples)
 {
-  double leftEnvelope = left.level;
-  double rightEnvelope = right.level;
-  const double leftAttack = left.attackCoefficient, leftRelease = left.releaseCoefficient;
-  const double rightAttack = right.attackCoefficient, rightRelease = right.releaseCoefficient;
+  LimiterRun leftRun(left);
+  LimiterRun rightRun(right);
   for (int i = 0; i < frames; ++i)
   {
-    const double leftMagnitude = std::fabs(leftSamples[i]);
-    const double rightMagnitude = std::fabs(rightSamples[i]);
-    if (std::isfinite(leftMagnitude))
-    {
-      const double coefficient = leftMagnitude > leftEnvelope ? leftAttack : leftRelease;
-      leftEnvelope = (leftEnvelope - leftMagnitude) * coefficient + leftMagnitude;
-    }
-    if (std::isfinite(rightMagnitude))
-    {
-      const double coefficient = rightMagnitude > rightEnvelope ? rightAttack : rightRelease;
-      rightEnvelope = (rightEnvelope - rightMagnitude) * coefficient + rightMagnitude;
-    }
-    if (leftEnvelope > 1.0)
-      leftSamples[i] = leftSamples[i] / leftEnvelope;
-    if (rightEnvelope > 1.0)
-      rightSamples[i] = rightSamples[i] / rightEnvelope;
+    leftSamples[i] = leftRun.Step(leftSamples[i]);
+    rightSamples[i] = rightRun.Step(rightSamples[i]);
   }
-  left.level = leftEnvelope;
-  right.level = rightEnvelope;
+  leftRun.StoreInto(left);
+  rightRun.StoreInto(right);
 }

@@ -296,7 +296,7 @@ void IGraphics::EndGesture()
   }
 }
 
-void IGraphics::OnMouseDown(int x, int y, const MouseModifiers& modifiers)
+IControl* IGraphics::BeginPress(int x, int y)
 {
   // A press elsewhere ends an open value entry: the edit field commits, the
   // menu closes without a choice.
@@ -311,7 +311,12 @@ void IGraphics::OnMouseDown(int x, int y, const MouseModifiers& modifiers)
   BeginGesture(control);
   mLastMouseX = x;
   mLastMouseY = y;
-  if (control)
+  return control;
+}
+
+void IGraphics::OnMouseDown(int x, int y, const MouseModifiers& modifiers)
+{
+  if (IControl* control = BeginPress(x, y))
     control->HandleMouseDown(x, y, modifiers);
 }
 
@@ -334,18 +339,7 @@ void IGraphics::OnMouseDrag(int x, int y, const MouseModifiers& modifiers)
 
 void IGraphics::OnMouseDoubleClick(int x, int y, const MouseModifiers& modifiers)
 {
-  if (IsValueEntryOpen())
-  {
-    if (mEntryIsMenu)
-      EndMenu(-1);
-    else
-      EndTextEntry(true);
-  }
-  IControl* control = ControlAt(ControlIndexAt(x, y));
-  BeginGesture(control);
-  mLastMouseX = x;
-  mLastMouseY = y;
-  if (control)
+  if (IControl* control = BeginPress(x, y))
     control->HandleDoubleClick(x, y, modifiers);
 }
 

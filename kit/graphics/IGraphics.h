@@ -144,6 +144,9 @@ public:
   void EndMenu(int item);
 
 private:
+  // The common start of a press and a double-click: ends an open value entry,
+  // finds the control under the point and begins its edit gesture.
+  IControl* BeginPress(int x, int y);
   void BeginGesture(IControl* control);
   void EndGesture();
   void CommitEntryValue(double normalized);
