@@ -154,15 +154,11 @@ void IPlugBase::RunConnectedBlock(int frames)
   for (size_t channel = 0; channel < mOutputs.size(); ++channel)
     mOutputPointers[channel] = mOutputs[channel].data;
 
+  // Bypassed: the base's own pass-through, whatever the plug-in's routine does.
   if (mBypassed)
-  {
-    const size_t channels = std::min(mInputs.size(), mOutputs.size());
-    for (size_t channel = 0; channel < channels; ++channel)
-      if (mInputPointers[channel] != mOutputPointers[channel])
-        std::memmove(mOutputPointers[channel], mInputPointers[channel], sizeof(double) * static_cast<size_t>(frames));
-    return;
-  }
-  ProcessBlock(mInputPointers.data(), mOutputPointers.data(), frames);
+    IPlugBase::ProcessBlock(mInputPointers.data(), mOutputPointers.data(), frames);
+  else
+    ProcessBlock(mInputPointers.data(), mOutputPointers.data(), frames);
 }
 
 // A block longer than any before for which no memory could be had: the host
