@@ -18,21 +18,12 @@ bool IsOn(const PluginParameter* param)
   return param->Value() >= 0.5;
 }
 
-// The limiter release for a host tempo: one beat. A tempo that gives no
-// finite positive beat (0, negative, infinite, NaN) means the host tells
-// none, so the release of a host without tempo applies.
+// The limiter release for a host tempo: one beat. Without a tempo (0, which
+// the kit also reports for a tempo that gives no beat) the release of a host
+// without tempo applies, as after a reset.
 double LimiterReleaseMs(double tempo)
 {
-  if (tempo > 0.0 && std::isfinite(tempo))
-    return 60000.0 / tempo;
-  return kLimiterReleaseWithoutTempoMs;
-}
-
-// The tempo as the limiter release follows it: every tempo without a finite
-// beat stands for "none", which is 0, as after a reset.
-double EffectiveTempo(double tempo)
-{
-  return tempo > 0.0 && std::isfinite(tempo) ? tempo : 0.0;
+  return tempo > 0.0 ? 60000.0 / tempo : kLimiterReleaseWithoutTempoMs;
 }
 }
 
@@ -152,7 +143,7 @@ void MorvekLintora::ProcessBlock(double** inputs, double** outputs, int frames)
     mLastBlockSize = frames;
   }
 
-  const double tempo = EffectiveTempo(HostTempo());
+  const double tempo = HostTempo();
   if (!(tempo == mCachedTempo))
   {
     const double releaseMs = LimiterReleaseMs(tempo);

@@ -118,6 +118,11 @@ bool IPlugBase::ReserveChannelBuffers(int frames)
   return true;
 }
 
+void IPlugBase::SetHostTempo(double tempo)
+{
+  mTempo = std::isfinite(tempo) && tempo > 0.0 ? tempo : 0.0;
+}
+
 void IPlugBase::PrepareToProcess(double sampleRate, int maxBlockSize)
 {
   ScopedLock lock(mPluginMutex);

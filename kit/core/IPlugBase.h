@@ -99,10 +99,12 @@ public:
   // ---- Host facts ----
   double HostSampleRate() const { return mSampleRate; }
   int BlockSize() const { return mBlockSize; }
-  // Beats per minute; 0 when the host tells none.
+  // Beats per minute, finite and positive; 0 when the host tells none.
   double HostTempo() const { return mTempo; }
-  // [audio] Set by a wrapper from the host's transport before a block.
-  void SetHostTempo(double tempo) { mTempo = tempo; }
+  // [audio] Set by a wrapper from the host's transport before a block. A
+  // tempo that is not finite and positive (0, negative, infinite, NaN) gives
+  // no beat, so it counts as none: 0.
+  void SetHostTempo(double tempo);
 
   // ---- Driving the plug-in (wrappers and test harness) ----
 

@@ -455,7 +455,7 @@ tresult PLUGIN_API IPlugVST3::process(ProcessData& data)
   double tempo = 0.0;
   if (data.processContext && (data.processContext->state & ProcessContext::kTempoValid))
     tempo = data.processContext->tempo;
-  SetHostTempo(std::isfinite(tempo) && tempo > 0.0 ? tempo : 0.0);
+  SetHostTempo(tempo);
 
   if (data.numSamples < 1)
     return kResultOk;

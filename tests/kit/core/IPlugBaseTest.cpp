@@ -1,6 +1,8 @@
 #include "kit/core/IPlugBase.h"
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -88,6 +90,28 @@ TEST(IPlugBase, HostFactsStartAtTheirDefaults)
   EXPECT_EQ(plugin.BlockSize(), 256);
   ASSERT_EQ(plugin.log.size(), 1u);
   EXPECT_EQ(plugin.log[0], "reset 48000.500000");
+}
+
+TEST(IPlugBase, ATempoWithoutABeatCountsAsNone)
+{
+  RecordingPlugin plugin;
+  const struct
+  {
+    double tempo;
+    double stored;
+  } cases[] = {{120.0, 120.0},
+               {0.5, 0.5},
+               {0.0, 0.0},
+               {-30.0, 0.0},
+               {std::numeric_limits<double>::infinity(), 0.0},
+               {-std::numeric_limits<double>::infinity(), 0.0},
+               {std::nan(""), 0.0}};
+  for (const auto& testCase : cases)
+  {
+    plugin.SetHostTempo(90.0);
+    plugin.SetHostTempo(testCase.tempo);
+    EXPECT_EQ(plugin.HostTempo(), testCase.stored) << testCase.tempo;
+  }
 }
 
 TEST(IPlugBase, UnserializeParamsReadsClampsAndReportsTheEnd)
