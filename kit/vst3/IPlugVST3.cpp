@@ -691,7 +691,7 @@ tresult IPlugVST3::SetControllerStateData(IBStream* state)
       return kResultFalse;
     const int32 blockLength = current.Size();
     ByteChunk incoming;
-    incoming.Resize(blockLength);
+    incoming.Resize(blockLength + kBypassFlagBytes);
     if (ReadFully(state, incoming.Data(), blockLength) != blockLength)
     {
       // Less than one whole parameter block: no state of ours, nothing changes.
@@ -700,14 +700,11 @@ tresult IPlugVST3::SetControllerStateData(IBStream* state)
     }
     UnserializeParams(incoming, 0);
 
-    uint8 flag[kBypassFlagBytes] = {};
-    complete = ReadFully(state, flag, kBypassFlagBytes) == kBypassFlagBytes;
+    int32_t bypassFlag = 0;
+    complete = ReadFully(state, incoming.Data() + blockLength, kBypassFlagBytes) == kBypassFlagBytes
+               && incoming.GetInt32(bypassFlag, blockLength) >= 0;
     if (complete)
-    {
-      const uint32 value = static_cast<uint32>(flag[0]) | (static_cast<uint32>(flag[1]) << 8)
-                           | (static_cast<uint32>(flag[2]) << 16) | (static_cast<uint32>(flag[3]) << 24);
-      SetBypassed(value != 0);
-    }
+      SetBypassed(bypassFlag != 0);
     ShowAllParametersInEditor();
     RefreshControllerValues();
   }

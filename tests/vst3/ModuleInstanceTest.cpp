@@ -286,6 +286,16 @@ TEST(ModuleInstance, ValuesOutsideTheirRangesAreClamped)
   EXPECT_EQ(SavedState(plugin), StateBytes(clamped, 1));
 }
 
+TEST(ModuleInstance, EveryByteOfTheBypassFlagCounts)
+{
+  Instance plugin(Factory());
+  for (const int flag : {0x01000000, 0, 0x00000100, 0})
+  {
+    ASSERT_EQ(Restore(plugin, StateBytes(kDefaults, flag)), kResultOk);
+    EXPECT_EQ(plugin.controller->getParamNormalized(kBypassId), flag != 0 ? 1.0 : 0.0) << flag;
+  }
+}
+
 TEST(ModuleInstance, EmptyShortAndFailingStreamsAreRefusedAndChangeNothing)
 {
   Instance plugin(Factory());
