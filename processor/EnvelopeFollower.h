@@ -53,33 +53,27 @@ struct EnvelopeFollower
   void ApplyLimiter(int frames, double* samples);
 };
 
-// One limiter run of an EnvelopeFollower over a block, its level held in a
-// local and written back at the end; one sample per Step.
+// One limiter run of an EnvelopeFollower over a block, on a local copy of
+// the follower (kept in registers) whose level is written back at the end;
+// one sample per Step.
 class LimiterRun
 {
 public:
-  explicit LimiterRun(const EnvelopeFollower& follower)
-    : mEnvelope(follower.level), mAttack(follower.attackCoefficient), mRelease(follower.releaseCoefficient)
-  {
-  }
+  explicit LimiterRun(const EnvelopeFollower& follower) : mFollower(follower) {}
 
   double Step(double sample)
   {
     const double magnitude = std::fabs(sample);
     if (std::isfinite(magnitude))
-    {
-      const double coefficient = magnitude > mEnvelope ? mAttack : mRelease;
-      mEnvelope = (mEnvelope - magnitude) * coefficient + magnitude;
-    }
-    return mEnvelope > 1.0 ? sample / mEnvelope : sample;
+      mFollower.FollowEnvelope(magnitude);
+    const double envelope = mFollower.level;
+    return envelope > 1.0 ? sample / envelope : sample;
   }
 
-  void StoreInto(EnvelopeFollower& follower) const { follower.level = mEnvelope; }
+  void StoreInto(EnvelopeFollower& follower) const { follower.level = mFollower.level; }
 
 private:
-  double mEnvelope;
-  const double mAttack;
-  const double mRelease;
+  EnvelopeFollower mFollower;
 };
 
 inline void EnvelopeFollower::ApplyLimiter(int frames, double* samples)
