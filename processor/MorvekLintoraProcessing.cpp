@@ -106,10 +106,10 @@ void MorvekLintora::ApplyAutoGain(const double* left, const double* right, int f
   const double smallerGain = leftGain > rightGain ? rightGain : leftGain;
   const double level = DecibelsOfLevel(std::fabs(smallerGain));
 
-  const double stored = level < gainParam->Min() ? gainParam->Min() : (level > gainParam->Max() ? gainParam->Max() : level);
-  gainParam->SetValue(stored);
-  // The knob gets the unclamped level; its own conversion clamps it. The host
-  // is not told: this is the processor's own value, not an edit.
+  // The parameter stores the level clamped to its range (SetValue clamps);
+  // the knob gets the unclamped level, which its own conversion clamps. The
+  // host is not told: this is the processor's own value, not an edit.
+  gainParam->SetValue(level);
   if (IGraphics* graphics = EditorGraphics())
     graphics->ShowParameterInEditor(kGainLevel, level, false);
   ParameterChanged(kGainLevel, false);
