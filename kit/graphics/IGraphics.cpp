@@ -250,13 +250,7 @@ bool IGraphics::OpenWindow(void* parentWindow)
 
 void IGraphics::CloseWindow()
 {
-  if (IsValueEntryOpen())
-  {
-    if (mEntryIsMenu)
-      EndMenu(-1);
-    else
-      EndTextEntry(false);
-  }
+  EndValueEntry(false);
   EndGesture();
   if (!mPlatform)
     return;
@@ -298,15 +292,8 @@ void IGraphics::EndGesture()
 
 IControl* IGraphics::BeginPress(int x, int y)
 {
-  // A press elsewhere ends an open value entry: the edit field commits, the
-  // menu closes without a choice.
-  if (IsValueEntryOpen())
-  {
-    if (mEntryIsMenu)
-      EndMenu(-1);
-    else
-      EndTextEntry(true);
-  }
+  // A press elsewhere ends an open value entry: the edit field commits.
+  EndValueEntry(true);
   IControl* control = ControlAt(ControlIndexAt(x, y));
   BeginGesture(control);
   mLastMouseX = x;
@@ -364,8 +351,7 @@ void IGraphics::PromptValueEntry(IControl* control, const EditorRect& box)
   const PluginParameter* param = mPlugin->ParamAt(control->ParamIdx());
   if (!param)
     return;
-  if (IsValueEntryOpen())
-    EndTextEntry(true);
+  EndValueEntry(true);
 
   const EditorRect entryBox = EntryBoxOver(box, control->TextStyle());
   if (param->NDisplayTexts() > 0)
@@ -398,6 +384,16 @@ void IGraphics::PromptValueEntry(IControl* control, const EditorRect& box)
   mEntryControl = control;
   mEntryIsMenu = false;
   mPlatform->ShowTextEntry(entryBox, mEntryInitialText, kValueEntryMaxLength, control->TextStyle());
+}
+
+void IGraphics::EndValueEntry(bool commitEditField)
+{
+  if (!IsValueEntryOpen())
+    return;
+  if (mEntryIsMenu)
+    EndMenu(-1);
+  else
+    EndTextEntry(commitEditField);
 }
 
 void IGraphics::CommitEntryValue(double normalized)

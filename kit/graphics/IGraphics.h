@@ -149,6 +149,9 @@ private:
   IControl* BeginPress(int x, int y);
   void BeginGesture(IControl* control);
   void EndGesture();
+  // Ends an open value entry: the menu closes without a choice, the edit
+  // field commits when commitEditField is set.
+  void EndValueEntry(bool commitEditField);
   void CommitEntryValue(double normalized);
 
   IPlugBase* mPlugin;
