@@ -71,15 +71,7 @@ bool IKnobMultiControlText::Paint(IGraphics* graphics)
   if (!param)
     return true;
 
-  char displayText[32];
-  param->FormatParamValue(param->Value(), false, displayText, sizeof(displayText), true);
-  mValueText = displayText;
-  if (mShowUnitLabel)
-  {
-    mValueText += ' ';
-    mValueText += param->ParamUnitLabel();
-  }
-  if (!displayText[0])
+  if (!FormatParamText(*param, mShowUnitLabel, mValueText))
     return true;
   graphics->DrawEditorText(mTextStyle, mValueText.c_str(), mValueTextBox, true);
   return graphics->DrawEditorText(mTextStyle, mValueText.c_str(), mValueTextBox, false);

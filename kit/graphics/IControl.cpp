@@ -62,6 +62,19 @@ double IControl::ClampNormalized(double value)
   return value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value);
 }
 
+bool IControl::FormatParamText(const PluginParameter& param, bool showUnitLabel, std::string& text)
+{
+  char displayText[32];
+  param.FormatParamValue(param.Value(), false, displayText, sizeof(displayText), true);
+  text = displayText;
+  if (showUnitLabel)
+  {
+    text += ' ';
+    text += param.ParamUnitLabel();
+  }
+  return displayText[0] != '\0';
+}
+
 void IControl::SetDisplayValue(double value)
 {
   const double clamped = ClampNormalized(value);
@@ -338,17 +351,8 @@ void ICaptionControl::HandleMouseDown(int /*x*/, int /*y*/, const MouseModifiers
 bool ICaptionControl::Paint(IGraphics* graphics)
 {
   const PluginParameter* param = mPlugin ? mPlugin->ParamAt(mParamIdx) : nullptr;
-  if (!param)
-    return true;
-  char displayText[32];
-  param->FormatParamValue(param->Value(), false, displayText, sizeof(displayText), true);
-  std::string text = displayText;
-  if (mShowUnitLabel)
-  {
-    text += ' ';
-    text += param->ParamUnitLabel();
-  }
-  if (!displayText[0])
+  std::string text;
+  if (!param || !FormatParamText(*param, mShowUnitLabel, text))
     return true;
   EditorRect box = mRect;
   return graphics->DrawEditorText(mTextStyle, text.c_str(), box, false);

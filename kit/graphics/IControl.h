@@ -29,6 +29,7 @@
 
 class IGraphics;
 class IPlugBase;
+class PluginParameter;
 
 class IControl
 {
@@ -85,6 +86,12 @@ public:
 
   // value limited to 0-1; a value that is not a number counts as 0.
   static double ClampNormalized(double value);
+
+  // The text that a control shows for a parameter's current value: its
+  // display text (at most 31 characters), then, with showUnitLabel, " " and
+  // the unit label. False when the display text is empty: then nothing is
+  // drawn, not the unit label either.
+  static bool FormatParamText(const PluginParameter& param, bool showUnitLabel, std::string& text);
 
 protected:
   IPlugBase* mPlugin;
