@@ -80,13 +80,6 @@ public:
   const PluginParameter* ParamAt(int paramIdx) const;
 
   // ---- Channels ----
-  struct ChannelConfig
-  {
-    int inputs;
-    int outputs;
-  };
-  int NChannelConfigs() const { return static_cast<int>(mChannelConfigs.size()); }
-  ChannelConfig ChannelConfigAt(int index) const { return mChannelConfigs.at(static_cast<size_t>(index)); }
   // Whether a host layout matches one of the configurations; a negative count
   // matches any count.
   bool LegalIO(int nInputs, int nOutputs) const;
@@ -168,6 +161,12 @@ public:
   RecursiveLock& PluginMutex() { return mPluginMutex; }
 
 private:
+  // One input-output pair of the channel string.
+  struct ChannelConfig
+  {
+    int inputs;
+    int outputs;
+  };
   struct ChannelRecord
   {
     bool connected = true;

@@ -19,7 +19,6 @@ class EditorFont
 public:
   FT_Face face = nullptr;
   std::string family;
-  std::string file;
   int32_t ascent = 0;
   int32_t descent = 0;
 };
@@ -162,7 +161,6 @@ private:
       return nullptr;
     }
     font->family = match.family;
-    font->file = match.file;
     const FT_Size_Metrics& metrics = font->face->size->metrics;
     font->ascent = static_cast<int32_t>((metrics.ascender + 63) / 64);
     font->descent = static_cast<int32_t>((-metrics.descender + 63) / 64);
@@ -252,11 +250,6 @@ EditorFont* FindEditorFont(const EditorTextStyle& style)
 std::string EditorFontFamily(const EditorFont* font)
 {
   return font ? font->family : std::string();
-}
-
-std::string EditorFontFile(const EditorFont* font)
-{
-  return font ? font->file : std::string();
 }
 
 bool MeasureEditorText(EditorFont* font, const char* text, bool antialiased, EditorTextExtent& extent)

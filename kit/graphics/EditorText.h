@@ -26,9 +26,8 @@ struct EditorTextExtent
 // until the process ends.
 EditorFont* FindEditorFont(const EditorTextStyle& style);
 
-// The family and file that a font was made from.
+// The family that a font was made from.
 std::string EditorFontFamily(const EditorFont* font);
-std::string EditorFontFile(const EditorFont* font);
 
 // Measures UTF-8 text in the font, as DrawEditorTextLine draws it with the
 // same antialiasing. False without a font.
