@@ -15,7 +15,13 @@
 #include "processor/MorvekLintoraIdentity.h"
 #include "vst3/VstRecords.h"
 
+// The entries keep their plain names in the module's export table; everything
+// else is hidden (vst3/exports.map on Linux).
+#if defined(_WIN32)
+#define MORVEK_EXPORT extern "C" __declspec(dllexport)
+#else
 #define MORVEK_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
 
 using namespace Steinberg;
 

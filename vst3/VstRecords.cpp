@@ -8,10 +8,8 @@ template <size_t N>
 void CopyText(Steinberg::char8 (&field)[N], const char* text)
 {
   std::memset(field, 0, N);
-  if (!text)
-    return;
-  const size_t length = strnlen(text, N - 1);
-  std::memcpy(field, text, length);
+  for (size_t index = 0; text && index < N - 1 && text[index]; ++index)
+    field[index] = text[index];
 }
 }
 

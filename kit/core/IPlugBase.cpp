@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <stdexcept>
 
 #include "kit/core/KitTrace.h"
 #include "kit/graphics/IGraphics.h"
@@ -114,6 +115,10 @@ bool IPlugBase::ReserveChannelBuffers(int frames)
   catch (const std::bad_alloc&)
   {
     return false;
+  }
+  catch (const std::length_error&)
+  {
+    return false;  // on a 32-bit platform a long enough block exceeds what a vector can hold
   }
   return true;
 }
