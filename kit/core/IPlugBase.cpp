@@ -203,17 +203,21 @@ void IPlugBase::ProcessFloatBuffers(float* const* inputs, int nInputs, float* co
   ScopedLock lock(mPluginMutex);
   if (!ReserveBlockOrSilence(outputs, nOutputs, frames))
     return;
-  // Every channel runs on its own double buffer; connected inputs are
-  // converted into it and connected outputs converted back afterwards.
-  ConnectChannels(mInputs, nullptr, 0, frames);
-  ConnectChannels(mOutputs, nullptr, 0, frames);
+  // Every channel runs on its own double buffer: a connected input is
+  // converted into it (any other starts silent), and connected outputs are
+  // converted back afterwards.
   for (size_t channel = 0; channel < mInputs.size(); ++channel)
   {
+    ChannelRecord& record = mInputs[channel];
     const float* source = (inputs && static_cast<int>(channel) < nInputs) ? inputs[channel] : nullptr;
-    mInputs[channel].connected = source != nullptr;
+    record.connected = source != nullptr;
+    record.data = record.scratch.data();
     if (source)
-      std::copy_n(source, frames, mInputs[channel].data);
+      std::copy_n(source, frames, record.data);
+    else
+      std::fill_n(record.data, frames, 0.0);
   }
+  ConnectChannels(mOutputs, nullptr, 0, frames);
   for (size_t channel = 0; channel < mOutputs.size(); ++channel)
     mOutputs[channel].connected = outputs && static_cast<int>(channel) < nOutputs && outputs[channel];
 
