@@ -200,7 +200,7 @@ tresult PLUGIN_API IPlugVST3::initialize(FUnknown* context)
 
   ScopedLock lock(PluginMutex());
   const double presetValue = mControllerValues[static_cast<size_t>(PresetSlot())].load(std::memory_order_relaxed);
-  RestorePreset(static_cast<int>(presetValue * NPresets()));
+  RestorePreset(PresetIndexFor(presetValue));
   RefreshControllerValues();
   return kResultOk;
 }
@@ -388,7 +388,7 @@ bool IPlugVST3::ApplyParameterChanges(IParameterChanges* changes)
       continue;
     const double normalized = Clamped01(value);
     StoreControllerValue(PresetSlot(), normalized);
-    if (RestorePreset(static_cast<int>(normalized * NPresets())))
+    if (RestorePreset(PresetIndexFor(normalized)))
       presetRestored = true;
   }
 
@@ -503,6 +503,12 @@ int IPlugVST3::ControllerSlot(ParamID tag) const
   return -1;
 }
 
+int IPlugVST3::PresetIndexFor(double normalized) const
+{
+  const double position = std::isnan(normalized) ? 0.0 : Clamped01(normalized);
+  return static_cast<int>(position * NPresets());
+}
+
 void IPlugVST3::StoreControllerValue(int slot, double normalized)
 {
   mControllerValues[static_cast<size_t>(slot)].store(normalized, std::memory_order_relaxed);
@@ -554,8 +560,7 @@ tresult PLUGIN_API IPlugVST3::getParamStringByValue(ParamID tag, ParamValue valu
   }
   else
   {
-    const double normalized = std::isnan(valueNormalized) ? 0.0 : Clamped01(valueNormalized);
-    std::snprintf(text, kTextSize, "%s", PresetName(static_cast<int>(normalized * NPresets())));
+    std::snprintf(text, kTextSize, "%s", PresetName(PresetIndexFor(valueNormalized)));
   }
   ToString128(text, string);
   return kResultTrue;
@@ -605,10 +610,9 @@ ParamValue PLUGIN_API IPlugVST3::normalizedParamToPlain(ParamID tag, ParamValue 
     return valueNormalized;
   if (slot < NParams())
     return ParamAt(slot)->FromNormalized(valueNormalized);
-  const double normalized = std::isnan(valueNormalized) ? 0.0 : Clamped01(valueNormalized);
   if (slot == BypassSlot())
-    return normalized > 0.5 ? 1.0 : 0.0;
-  return std::floor(normalized * NPresets());
+    return valueNormalized > 0.5 ? 1.0 : 0.0;
+  return PresetIndexFor(valueNormalized);
 }
 
 ParamValue PLUGIN_API IPlugVST3::plainParamToNormalized(ParamID tag, ParamValue plainValue)

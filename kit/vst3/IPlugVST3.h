@@ -176,6 +176,9 @@ private:
   int ControllerSlot(ParamID tag) const;
   int PresetSlot() const { return NParams() + 1; }
   int BypassSlot() const { return NParams(); }
+  // The preset that a normalised "Preset" value selects (NaN counts as 0);
+  // 1.0 lies past the last one.
+  int PresetIndexFor(double normalized) const;
   void StoreControllerValue(int slot, double normalized);
   // [any, under PluginMutex] The controller's values from the plug-in's.
   void RefreshControllerValues();
