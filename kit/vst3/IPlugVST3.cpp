@@ -482,7 +482,8 @@ tresult PLUGIN_API IPlugVST3::process(ProcessData& data)
   }
   catch (const std::exception&)
   {
-    // Only a block longer than the announced maximum allocates.
+    // The base answers a block whose buffers cannot be had with silence
+    // itself; this only keeps anything else thrown from unwinding into the host.
     return kOutOfMemory;
   }
   if (output)

@@ -7,9 +7,11 @@
 // restores the parameter block with a bypass flag behind it.
 //
 // Threads, as in IPlugBase: [main] the host's main or user-interface thread,
-// [audio] its audio thread. process() and every state or parameter entry take
-// PluginMutex; nothing on the audio path allocates (except for blocks longer
-// than the announced maximum) or calls the host back.
+// [audio] its audio thread. process(), initialize(), setupProcessing() and the
+// state entries take PluginMutex; the controller's value entries need no
+// lock, since the values they answer are atomic. Nothing on the audio path
+// allocates (except for blocks longer than the announced maximum) or calls
+// the host back.
 //
 // The component's and the controller's getState/setState share one signature;
 // two small faces below route each interface's calls to its own operation.
