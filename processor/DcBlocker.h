@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "processor/InPlaceRun.h"
+
 // The pole of the 5 Hz blocker at a whole-hertz rate: e^(-2 pi 5 / rate). The
 // quotient 5 / rate is formed in single precision; the filter's response has
 // always been that of the rounded quotient, so it stays so. Rate 0 gives 0.0.
@@ -75,23 +77,11 @@ private:
 
 inline void DcBlocker::Process(double* samples, int frames)
 {
-  DcBlockerRun run(*this);
-  for (int i = 0; i < frames; ++i)
-    samples[i] = run.Step(samples[i]);
-  run.StoreInto(*this);
+  RunInPlace<DcBlockerRun>(*this, samples, frames);
 }
 
-// Left and right in one pass: the same bits as Process on each, with the two
-// independent feedback chains overlapping in the processor.
+// Left and right in one pass: the same bits as Process on each.
 inline void ProcessDcBlockerPair(DcBlocker& left, DcBlocker& right, double* leftSamples, double* rightSamples, int frames)
 {
-  DcBlockerRun leftRun(left);
-  DcBlockerRun rightRun(right);
-  for (int i = 0; i < frames; ++i)
-  {
-    leftSamples[i] = leftRun.Step(leftSamples[i]);
-    rightSamples[i] = rightRun.Step(rightSamples[i]);
-  }
-  leftRun.StoreInto(left);
-  rightRun.StoreInto(right);
+  RunInPlacePair<DcBlockerRun>(left, right, leftSamples, rightSamples, frames);
 }

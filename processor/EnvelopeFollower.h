@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+#include "processor/InPlaceRun.h"
+
 // The weight of the old level for a follower that covers 99 % of a step
 // change in timeMs at `rate` steps per second: 0.01 ^ (1 / steps). A time of
 // 0 ms or a rate of 0 gives exactly 0.0 (the level takes each value at once);
@@ -78,25 +80,13 @@ private:
 
 inline void EnvelopeFollower::ApplyLimiter(int frames, double* samples)
 {
-  LimiterRun run(*this);
-  for (int i = 0; i < frames; ++i)
-    samples[i] = run.Step(samples[i]);
-  run.StoreInto(*this);
+  RunInPlace<LimiterRun>(*this, samples, frames);
 }
 
 // ApplyLimiter on two channels in one pass: the same bits as one after the
-// other (the channels are limited independently), with the two follower
-// chains overlapping in the processor.
+// other (the channels are limited independently).
 inline void ApplyLimiterPair(EnvelopeFollower& left, EnvelopeFollower& right, int frames, double* leftSamples,
                              double* rightSamples)
 {
-  LimiterRun leftRun(left);
-  LimiterRun rightRun(right);
-  for (int i = 0; i < frames; ++i)
-  {
-    leftSamples[i] = leftRun.Step(leftSamples[i]);
-    rightSamples[i] = rightRun.Step(rightSamples[i]);
-  }
-  leftRun.StoreInto(left);
-  rightRun.StoreInto(right);
+  RunInPlacePair<LimiterRun>(left, right, leftSamples, rightSamples, frames);
 }
