@@ -12,6 +12,10 @@
 #include <string>
 #include <vector>
 
+// The audio thread writes values that the editor reads; a lock behind the
+// atomic would be a second lock on the audio thread.
+static_assert(std::atomic<double>::is_always_lock_free, "parameter values need lock-free atomic doubles");
+
 enum class ParameterKind
 {
   kUndeclared,

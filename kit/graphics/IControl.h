@@ -27,6 +27,10 @@
 
 #include "kit/graphics/EditorTypes.h"
 
+// The hand-over below is lock-free only where an atomic double is; a target
+// that emulates it with a lock would make the audio thread wait on drawing.
+static_assert(std::atomic<double>::is_always_lock_free, "the editor hand-over needs lock-free atomic doubles");
+
 class IGraphics;
 class IPlugBase;
 class PluginParameter;
