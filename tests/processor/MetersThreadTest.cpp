@@ -46,6 +46,10 @@ TEST(MetersThreads, TheEditorPaintsWholeTextsWhileTheAudioThreadWritesThem)
     std::vector<double> left(256), right(256), outLeft(256), outRight(256);
     for (int block = 0; block < kMinBlocks || ticks.load() < kMinTicks; ++block)
     {
+      // At most ten blocks ahead of the editor's ticks, so that the editor
+      // watches the whole climb of the gain however the threads are scheduled.
+      while (block > 10 * ticks.load())
+        std::this_thread::yield();
       // Levels that jump up and down, so that texts change in many blocks.
       const double level = 0.02 + 1.2 * static_cast<double>((block * 37) % 101) / 101.0;
       for (size_t i = 0; i < left.size(); ++i)

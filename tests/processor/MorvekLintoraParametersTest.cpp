@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ParamBlock.h"
+
 #include "processor/MorvekLintora.h"
 #include "processor/MorvekLintoraIdentity.h"
 
@@ -155,17 +157,6 @@ TEST(MorvekLintora, ThePresetHoldsTheDeclaredDefaultsAsTheirBytes)
   ByteChunk current;
   ASSERT_TRUE(plugin->SaveParamValues(current));
   EXPECT_EQ(current, *preset);
-}
-
-namespace
-{
-ByteChunk BlockOf(std::initializer_list<double> values)
-{
-  ByteChunk chunk;
-  for (double value : values)
-    chunk.PutDouble(value);
-  return chunk;
-}
 }
 
 TEST(MorvekLintora, RestoringAWholeBlockClampsEveryValue)

@@ -28,6 +28,21 @@ constexpr ParamID kPresetId = 0x70727374;
 constexpr ParamID kBypassId = 0x62706173;
 constexpr double kDefaults[13] = {0, 0, 0, 0, 0, 0, 0, 0, -6, 0, 100, 0, 0};
 
+// A process call on one input and one output bus.
+Vst::ProcessData OneBusBlock(Steinberg::int32 sampleSize, Steinberg::int32 frames, Vst::AudioBusBuffers* input,
+                             Vst::AudioBusBuffers* output, Vst::IParameterChanges* changes)
+{
+  Vst::ProcessData data;
+  data.symbolicSampleSize = sampleSize;
+  data.numSamples = frames;
+  data.numInputs = 1;
+  data.numOutputs = 1;
+  data.inputs = input;
+  data.outputs = output;
+  data.inputParameterChanges = changes;
+  return data;
+}
+
 IPluginFactory* Factory()
 {
   static IPluginFactory* factory = LoadedModule::Get().NewFactoryReference();
@@ -444,15 +459,9 @@ private:
     context.sampleRate = 44100.0;
     context.tempo = tempo;
     context.state = tempoValid ? Vst::ProcessContext::kTempoValid : 0;
-    Vst::ProcessData data;
+    Vst::ProcessData data =
+      OneBusBlock(sizeof(Sample) == 8 ? Vst::kSample64 : Vst::kSample32, frames, &inputBus, &outputBus, &changes);
     data.processMode = Vst::kRealtime;
-    data.symbolicSampleSize = sizeof(Sample) == 8 ? Vst::kSample64 : Vst::kSample32;
-    data.numSamples = frames;
-    data.numInputs = 1;
-    data.numOutputs = 1;
-    data.inputs = &inputBus;
-    data.outputs = &outputBus;
-    data.inputParameterChanges = &changes;
     data.outputParameterChanges = &outputChanges;
     data.processContext = tempo >= 0.0 ? &context : nullptr;
     ASSERT_EQ(mPlugin.processor->process(data), kResultOk);
@@ -592,14 +601,7 @@ TEST(ModuleInstance, BlocksWithoutSamplesOrBuffersOnlyApplyTheChanges)
   bus.channelBuffers64 = channels;
   ParamChanges changes;
   changes.Add(7, 0.7);
-  Vst::ProcessData data;
-  data.symbolicSampleSize = Vst::kSample64;
-  data.numSamples = 0;
-  data.numInputs = 1;
-  data.numOutputs = 1;
-  data.inputs = &bus;
-  data.outputs = &bus;
-  data.inputParameterChanges = &changes;
+  Vst::ProcessData data = OneBusBlock(Vst::kSample64, 0, &bus, &bus, &changes);
   ASSERT_EQ(rig.Plugin().processor->process(data), kResultOk);
   EXPECT_EQ(left, std::vector<double>(64, 7.0));
   EXPECT_EQ(right, std::vector<double>(64, 7.0));
@@ -639,14 +641,7 @@ TEST(ModuleInstance, ProcessingWithinTheAnnouncedBlockSizeDoesNotAllocate)
   Vst::ProcessContext context = {};
   context.tempo = 100.0;
   context.state = Vst::ProcessContext::kTempoValid;
-  Vst::ProcessData data;
-  data.symbolicSampleSize = Vst::kSample32;
-  data.numSamples = 512;
-  data.numInputs = 1;
-  data.numOutputs = 1;
-  data.inputs = &bus;
-  data.outputs = &bus;
-  data.inputParameterChanges = &changes;
+  Vst::ProcessData data = OneBusBlock(Vst::kSample32, 512, &bus, &bus, &changes);
   data.outputParameterChanges = &reported;
   data.processContext = &context;
   ASSERT_EQ(rig.Plugin().processor->process(data), kResultOk);  // first block: any one-time set-up

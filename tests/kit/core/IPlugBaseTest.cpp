@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ParamBlock.h"
+
 #include "tests/support/AllocationHooks.h"
 
 namespace
@@ -56,13 +58,6 @@ public:
   std::vector<std::string> entries;
 };
 
-ByteChunk BlockOf(std::initializer_list<double> values)
-{
-  ByteChunk chunk;
-  for (double value : values)
-    chunk.PutDouble(value);
-  return chunk;
-}
 }
 
 TEST(IPlugBase, LegalIOAcceptsOnlyTheDeclaredPairs)
