@@ -34,9 +34,13 @@ struct AutoGainDetector
   // The learning half of Process, from the block's largest magnitude and sum
   // of squares: the block's level in the detector's measure becomes the
   // loudest level, and the gain follows, when it is strictly above both the
-  // loudest level and the gate.
+  // loudest level and the gate. A block whose measures are not finite (an
+  // infinite or NaN sample, squares that overflow) is not learned: its level
+  // would stand above every later block and pin the gain.
   void Learn(double peak, double sumOfSquares, int frames)
   {
+    if (!(std::isfinite(peak) && std::isfinite(sumOfSquares)))
+      return;
     const double level = mode == 1.0 ? std::sqrt(sumOfSquares / static_cast<double>(frames)) : peak;
     const double levelDecibels = DecibelsOfLevel(level);
     if (levelDecibels > loudestLevel && levelDecibels > gate)

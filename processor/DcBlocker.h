@@ -85,3 +85,11 @@ inline void ProcessDcBlockerPair(DcBlocker& left, DcBlocker& right, double* left
 {
   RunInPlacePair<DcBlockerRun>(left, right, leftSamples, rightSamples, frames);
 }
+
+// Left and right from the sources into the destinations in one pass, leaving
+// the sources as they are: the same bits as Process on copies of them.
+inline void ProcessDcBlockerPair(DcBlocker& left, DcBlocker& right, const double* leftSource, const double* rightSource,
+                                 double* leftDestination, double* rightDestination, int frames)
+{
+  RunPair<DcBlockerRun>(left, right, leftSource, rightSource, leftDestination, rightDestination, frames);
+}

@@ -48,10 +48,10 @@ struct EnvelopeFollower
 
   // Limits the first `frames` samples in place: each sample is divided by the
   // followed level of its magnitude while that level is above full scale.
-  // With a 0 ms attack every output lies in [-1, 1]. A magnitude that is not
-  // finite is not followed: it would leave the level NaN for good and switch
-  // the limiter off for the rest of the session; the sample itself still goes
-  // through the division rule.
+  // With a 0 ms attack every output lies in [-1, 1]. A sample that is not
+  // finite is not followed (it would leave the level NaN for good and switch
+  // the limiter off for the rest of the session) and leaves as full scale of
+  // its sign when infinite, as silence when NaN.
   void ApplyLimiter(int frames, double* samples);
 };
 
@@ -66,8 +66,9 @@ public:
   double Step(double sample)
   {
     const double magnitude = std::fabs(sample);
-    if (std::isfinite(magnitude))
-      mFollower.FollowEnvelope(magnitude);
+    if (!std::isfinite(magnitude))
+      return std::isnan(sample) ? 0.0 : std::copysign(1.0, sample);
+    mFollower.FollowEnvelope(magnitude);
     const double envelope = mFollower.level;
     return envelope > 1.0 ? sample / envelope : sample;
   }

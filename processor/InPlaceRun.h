@@ -16,19 +16,30 @@ void RunInPlace(Record& record, double* samples, int frames)
   run.StoreInto(record);
 }
 
-// Left and right in one pass: the same bits as RunInPlace on each (the
-// channels are independent), with the two feedback chains overlapping in the
-// processor.
+// Left and right from two sources into two destinations in one pass: the
+// same bits as RunInPlace on each channel's copy (the channels are
+// independent), with the two feedback chains overlapping in the processor.
+// A destination may be its own source, and both sources may be one buffer.
 template <typename Run, typename Record>
-void RunInPlacePair(Record& left, Record& right, double* leftSamples, double* rightSamples, int frames)
+void RunPair(Record& left, Record& right, const double* leftSource, const double* rightSource, double* leftDestination,
+             double* rightDestination, int frames)
 {
   Run leftRun(left);
   Run rightRun(right);
   for (int i = 0; i < frames; ++i)
   {
-    leftSamples[i] = leftRun.Step(leftSamples[i]);
-    rightSamples[i] = rightRun.Step(rightSamples[i]);
+    const double leftSample = leftSource[i];
+    const double rightSample = rightSource[i];
+    leftDestination[i] = leftRun.Step(leftSample);
+    rightDestination[i] = rightRun.Step(rightSample);
   }
   leftRun.StoreInto(left);
   rightRun.StoreInto(right);
+}
+
+// Left and right in place in one pass.
+template <typename Run, typename Record>
+void RunInPlacePair(Record& left, Record& right, double* leftSamples, double* rightSamples, int frames)
+{
+  RunPair<Run>(left, right, leftSamples, rightSamples, leftSamples, rightSamples, frames);
 }

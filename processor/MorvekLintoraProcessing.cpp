@@ -129,15 +129,15 @@ void MorvekLintora::ProcessBlock(double** inputs, double** outputs, int frames)
     return;
   }
 
+  // A new block size re-times the smoothers from where they stand: hosts that
+  // vary their blocks would otherwise keep gain, pan and width near their
+  // starting values. After construction they start from 0.
   if (frames != mLastBlockSize)
   {
     const int blockRate = mIntSampleRate / frames;
     const double coefficient = SmootherCoefficient(blockRate);
     for (ParamSmoother& smoother : mSmoother)
-    {
       smoother.coefficient = coefficient;
-      smoother.current = 0.0;
-    }
     for (EnvelopeFollower& follower : mMeterEnv)
       follower.EnvelopeCoefficient(0.0, kMeterReleaseMs, blockRate);
     mLastBlockSize = frames;
@@ -152,28 +152,36 @@ void MorvekLintora::ProcessBlock(double** inputs, double** outputs, int frames)
     mCachedTempo = tempo;
   }
 
-  // A mono track runs as a pair of equal channels from here on.
-  if (!IsInputConnected(1))
-    CopyStrided(1, frames, inputs[1], inputs[0], 0, 0);
+  // The host's inputs are only ever read: hosts may read them again after
+  // us. A mono track runs as a pair of equal channels from here on.
+  const double* source[2] = {inputs[0], IsInputConnected(1) ? inputs[1] : inputs[0]};
 
   if (IsOn(ParamAt(kDcBlock)))
   {
-    ProcessDcBlockerPair(mDcBlocker[0], mDcBlocker[1], inputs[0], inputs[1], frames);
-  }
-
-  // After the DC blockers, so that they keep following the input while muted.
-  if (IsOn(ParamAt(kMute)))
-  {
-    ZeroStrided(1, frames, inputs[0], 0);
-    ZeroStrided(1, frames, inputs[1], 0);
+    // The filtered inputs live in the mid and side buffers until the channel
+    // selector has read them; the width stage refills both.
+    double* filteredLeft = mBlockBuffers.Mid();
+    double* filteredRight = mBlockBuffers.Side();
+    ProcessDcBlockerPair(mDcBlocker[0], mDcBlocker[1], source[0], source[1], filteredLeft, filteredRight, frames);
+    source[0] = filteredLeft;
+    source[1] = filteredRight;
   }
 
   double* left = mBlockBuffers.Left();
   double* right = mBlockBuffers.Right();
 
-  const ChannelSources sources = SelectChannels(ParamAt(kChannelSelector)->Value());
-  CopyStrided(1, frames, left, inputs[sources.left], 0, 0);
-  CopyStrided(1, frames, right, inputs[sources.right], 0, 0);
+  // Muted after the DC blockers, so that they keep following the input.
+  if (IsOn(ParamAt(kMute)))
+  {
+    ZeroStrided(1, frames, left, 0);
+    ZeroStrided(1, frames, right, 0);
+  }
+  else
+  {
+    const ChannelSources sources = SelectChannels(ParamAt(kChannelSelector)->Value());
+    CopyStrided(1, frames, left, source[sources.left], 0, 0);
+    CopyStrided(1, frames, right, source[sources.right], 0, 0);
+  }
 
   if (IsOn(ParamAt(kPhaseRevL)))
     ScaleSamples(left, frames, -1.0);

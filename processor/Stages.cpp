@@ -91,8 +91,10 @@ void ClipSamples(double* samples, int frames)
 {
   for (int i = 0; i < frames; ++i)
   {
+    // A NaN has no level to keep and becomes silence; infinities clip like
+    // any other over.
     const double sample = samples[i];
-    samples[i] = sample > 1.0 ? 1.0 : (sample < -1.0 ? -1.0 : sample);
+    samples[i] = sample > 1.0 ? 1.0 : (sample < -1.0 ? -1.0 : (std::isnan(sample) ? 0.0 : sample));
   }
 }
 

@@ -28,7 +28,8 @@ int32_t WholeHertzRate(double sampleRate);
 // Every sample times factor. A factor of exactly 1.0 changes no sample and is skipped.
 void ScaleSamples(double* samples, int frames, double factor);
 
-// Samples above 1.0 become 1.0, below -1.0 become -1.0; NaN stays.
+// Samples above 1.0 become 1.0, below -1.0 become -1.0, NaN becomes 0.0: every
+// result is finite and within full scale.
 void ClipSamples(double* samples, int frames);
 
 // Which inputs feed the left and right work buffers for a "Channel Selector"

@@ -59,7 +59,9 @@ public:
   // ParamAt(paramIdx). restoring is true only inside UnserializeParams.
   virtual void ParameterChanged(int /*paramIdx*/, bool /*restoring*/) {}
   // [audio, under PluginMutex] One block; every channel pointer addresses at
-  // least frames doubles. The base passes the inputs through.
+  // least frames doubles. Inputs may be the host's own buffers, which hosts
+  // read again: only read them (an output may be the same buffer as its
+  // input). The base passes the inputs through.
   virtual void ProcessBlock(double** inputs, double** outputs, int frames);
 
   // ---- Identity ----

@@ -108,13 +108,15 @@ TEST(EnvelopeFollower, LimiterOutputStaysWithinFullScaleForRandomInput)
 TEST(EnvelopeFollower, NonFiniteSamplesDoNotSwitchTheLimiterOff)
 {
   EnvelopeFollower follower = LimiterFollower(0.9);
-  double samples[] = {std::nan(""), 4.0, std::numeric_limits<double>::infinity(), 3.0, 0.5};
-  follower.ApplyLimiter(5, samples);
-  EXPECT_TRUE(std::isnan(samples[0]));
+  const double infinity = std::numeric_limits<double>::infinity();
+  double samples[] = {std::nan(""), 4.0, infinity, 3.0, 0.5, -infinity};
+  follower.ApplyLimiter(6, samples);
+  EXPECT_EQ(samples[0], 0.0);  // NaN: silence
   EXPECT_EQ(samples[1], 1.0);
-  EXPECT_TRUE(std::isinf(samples[2]));
+  EXPECT_EQ(samples[2], 1.0);  // infinities: full scale of their sign
   EXPECT_LE(std::fabs(samples[3]), 1.0);
   EXPECT_LT(samples[4], 0.5);
+  EXPECT_EQ(samples[5], -1.0);
   EXPECT_TRUE(std::isfinite(follower.level));
 }
 

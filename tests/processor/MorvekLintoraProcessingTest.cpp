@@ -404,7 +404,7 @@ TEST(MorvekLintoraAudio, MuteKeepsTheDcBlockersFollowingTheInput)
   }
 }
 
-TEST(MorvekLintoraAudio, ANewBlockSizeRestartsTheSmoothers)
+TEST(MorvekLintoraAudio, TheFirstBlockStartsTheSmoothersFromZeroAndANewSizeOnlyRetimesThem)
 {
   const double firstCoefficient = SmootherCoefficient(44100 / 512);
   const struct
@@ -424,16 +424,45 @@ TEST(MorvekLintoraAudio, ANewBlockSizeRestartsTheSmoothers)
     PluginHarness strip(44100.0, 512);
     strip.Set(testCase.setting.first, testCase.setting.second);
     EXPECT_NEAR(testCase.measure(strip.RunConstant(512, testCase.inLeft, testCase.inRight)), testCase.first, 0.01);
-    EXPECT_NEAR(testCase.measure(strip.RunConstant(512, testCase.inLeft, testCase.inRight)), testCase.second, 0.01);
+    const double second = testCase.measure(strip.RunConstant(512, testCase.inLeft, testCase.inRight));
+    EXPECT_NEAR(second, testCase.second, 0.01);
     const double target = testCase.setting.second;
     EXPECT_NEAR(testCase.first, target * (1.0 - firstCoefficient), 0.01);
 
-    // 256 frames: block rate 172, and the smoothed value starts from 0 again.
-    const double shorterFactor = 1.0 - SmootherCoefficient(44100 / 256);
+    // 256 frames: block rate 172; the smoothed value goes on from where it
+    // stands with the new coefficient.
+    const double shorter = SmootherCoefficient(44100 / 256);
     if (testCase.setting.first == kStereoWidth)
     {
-      EXPECT_NEAR(testCase.measure(strip.RunConstant(256, testCase.inLeft, testCase.inRight)), target * shorterFactor, 1e-9);
+      EXPECT_NEAR(testCase.measure(strip.RunConstant(256, testCase.inLeft, testCase.inRight)),
+                  (1.0 - shorter) * target + shorter * second, 1e-9);
     }
+  }
+}
+
+TEST(MorvekLintoraAudio, BlocksOfVaryingSizeReachTheTargets)
+{
+  const struct
+  {
+    const char* what;
+    Setting setting;
+    double inLeft, inRight;
+    double (*measure)(const StereoBlock&);
+    double expected;
+  } cases[] = {
+    {"gain -60 dB", {kGainLevel, -60}, 0.5, 0.5, [](const StereoBlock& out) { return DecibelsOfLevel(out.left[0] / 0.5); }, -60.0},
+    {"pan +100", {kPan, 100}, 0.5, 0.5, [](const StereoBlock& out) { return out.right[0]; }, 1.0},
+    {"width 0 %", {kStereoWidth, 0}, 1.0, -1.0, [](const StereoBlock& out) { return out.left[0]; }, 0.0},
+  };
+  for (const auto& testCase : cases)
+  {
+    SCOPED_TRACE(testCase.what);
+    PluginHarness strip(44100.0, 64);
+    strip.Set(testCase.setting.first, testCase.setting.second);
+    StereoBlock out;
+    for (int block = 0; block < 700; ++block)  // about half a second, no two neighbours alike
+      out = strip.RunConstant(31 + block % 3, testCase.inLeft, testCase.inRight);
+    EXPECT_NEAR(testCase.measure(out), testCase.expected, 1e-6);
   }
 }
 
@@ -521,5 +550,110 @@ TEST(MorvekLintoraAudio, LimiterReleaseIsOneBeatOfTheHostTempo)
     EXPECT_EQ(out.left[0], 1.0);
     EXPECT_EQ(out.left[1], 0.5 / ((2.0 - 0.5) * release + 0.5));
     EXPECT_EQ(out.right[1], out.left[1]);
+  }
+}
+
+TEST(MorvekLintoraAudio, ClipAndLimitKeepEveryOutputFiniteAndWithinFullScale)
+{
+  const double nan = std::nan("");
+  const double infinity = std::numeric_limits<double>::infinity();
+  const double largest = std::numeric_limits<double>::max();
+  const struct
+  {
+    const char* what;
+    std::vector<Setting> settings;
+    double left, right;
+  } inputs[] = {
+    {"NaN", {}, nan, 0.5},
+    {"infinities", {}, infinity, -infinity},
+    {"NaN through the DC blockers", {{kDcBlock, 1}}, 0.5, nan},
+    {"overflow in the gain", {{kGainLevel, 60}}, 1e306, -1e306},
+    {"overflow in the width", {{kStereoWidth, 0}}, largest, largest},
+    {"overflow in the wide width", {{kStereoWidth, 200}}, largest, -largest},
+    {"overflow in the DC blockers", {{kDcBlock, 1}}, largest, -largest},
+    {"overflow in the pan", {{kPan, 100}}, -largest, largest},
+  };
+  const std::vector<Setting> limits[] = {{{kClip, 1}}, {{kLimit, 1}}, {{kClip, 1}, {kLimit, 1}}};
+  for (const auto& input : inputs)
+  {
+    for (const std::vector<Setting>& limit : limits)
+    {
+      SCOPED_TRACE(testing::Message() << input.what << ", clip " << (limit.front().first == kClip) << " limit "
+                                      << (limit.back().first == kLimit));
+      PluginHarness strip(kInstantRate, kInstantFrames);
+      for (const std::vector<Setting>* settings : {&input.settings, &limit})
+        for (const Setting& setting : *settings)
+          strip.Set(setting.first, setting.second);
+      for (int block = 0; block < 3; ++block)
+      {
+        std::vector<double> left = Noise(kInstantFrames, block, 0.9);
+        std::vector<double> right = Noise(kInstantFrames, block + 7, 0.9);
+        left[block * 5] = input.left;
+        right[block * 5] = input.right;
+        const StereoBlock out = strip.Run(left, right);
+        for (int i = 0; i < kInstantFrames; ++i)
+        {
+          ASSERT_TRUE(out.left[i] >= -1.0 && out.left[i] <= 1.0) << block << ":" << i << " " << out.left[i];
+          ASSERT_TRUE(out.right[i] >= -1.0 && out.right[i] <= 1.0) << block << ":" << i << " " << out.right[i];
+        }
+      }
+    }
+  }
+}
+
+TEST(MorvekLintoraParameters, ABlockWithNonFiniteMeasuresIsNotLearned)
+{
+  // Every block holds the same eight periods of a 0.7-peak sine, so only the
+  // first is learned: toward -6 dB that asks for -2.9 dB in peak mode. One
+  // bad sample on both channels in the fifth block must change nothing,
+  // while a finite over is learned as any louder block (+6.02 dB asks for
+  // +0.02 dB).
+  const double nan = std::nan("");
+  const double infinity = std::numeric_limits<double>::infinity();
+  const struct
+  {
+    const char* what;
+    double sample;
+    double mode;
+  } cases[] = {
+    {"+inf", infinity, 0},     {"-inf", -infinity, 0},           {"NaN", nan, 0},
+    {"+inf, RMS", infinity, 1}, {"NaN, RMS", nan, 1},            {"squares overflow", 1e200, 0},
+    {"squares overflow, RMS", 1e200, 1}, {"finite over", 2.0, 0},
+  };
+  std::vector<double> sine(512);
+  for (size_t i = 0; i < sine.size(); ++i)
+    sine[i] = 0.7 * std::sin(2.0 * M_PI * static_cast<double>(i % 64) / 64.0);
+  for (const auto& testCase : cases)
+  {
+    SCOPED_TRACE(testCase.what);
+    PluginHarness clean(44100.0, 512);
+    PluginHarness struck(44100.0, 512);
+    for (PluginHarness* strip : {&clean, &struck})
+    {
+      strip->Set(kAutoGainMode, testCase.mode);
+      strip->Set(kAutoGainOn, 1);
+    }
+    for (int block = 0; block < 260; ++block)  // about three seconds
+    {
+      clean.Run(sine, sine);
+      std::vector<double> input = sine;
+      if (block == 4)
+        input[100] = testCase.sample;
+      struck.Run(input, input);
+    }
+    // The smoothed gain has covered 1 - e^-3.02 of its climb from 0.
+    const double climb = DecibelsOfLevel(1.0 - std::exp(-260.0 * 512.0 / 44100.0));
+    if (testCase.mode == 0)
+    {
+      EXPECT_NEAR(clean.Value(kGainLevel), -2.90 + climb, 0.01);
+    }
+    if (std::isfinite(testCase.sample) && testCase.sample * testCase.sample < infinity)
+    {
+      EXPECT_NEAR(struck.Value(kGainLevel), 0.02 + climb, 0.01);
+    }
+    else
+    {
+      EXPECT_EQ(struck.Value(kGainLevel), clean.Value(kGainLevel));
+    }
   }
 }

@@ -116,7 +116,7 @@ TEST(Stages, ScaleAndClip)
   EXPECT_EQ(loud[2], 1.0);
   EXPECT_EQ(loud[3], -1.0);
   EXPECT_EQ(loud[4], 0.3);
-  EXPECT_TRUE(std::isnan(loud[5]));
+  EXPECT_EQ(loud[5], 0.0);  // a NaN carries no level: silence
   EXPECT_EQ(loud[6], 1.0);
 }
 

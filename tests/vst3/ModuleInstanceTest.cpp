@@ -416,6 +416,9 @@ public:
   ParamChanges outputChanges;
   std::vector<std::vector<double>> lastInput;
   std::vector<std::vector<double>> lastOutput;
+  // Whether the module left the host's input buffers of the last block as
+  // they were (separate output buffers only).
+  bool inputsKept = true;
 
 private:
   template <class Sample>
@@ -465,6 +468,7 @@ private:
     data.outputParameterChanges = &outputChanges;
     data.processContext = tempo >= 0.0 ? &context : nullptr;
     ASSERT_EQ(mPlugin.processor->process(data), kResultOk);
+    inputsKept = inPlace || in == refIn;
 
     if constexpr (sizeof(Sample) == 8)
       mReference->ProcessDoubleBuffers(refInPtr.data(), mChannels, refOutPtr.data(), mChannels, frames);
@@ -529,6 +533,18 @@ TEST_P(ModuleProcessing, InPlaceBuffersGiveTheSameOutput)
   rig.Change(2, 1.0);  // swapped channels read both inputs before writing
   rig.ExpectSameBlock(128, -1.0, true, true);
   rig.ExpectSameBlock(128, -1.0, true, true);
+}
+
+TEST_P(ModuleProcessing, TheHostsInputBuffersAreOnlyRead)
+{
+  ProcessingRig rig(GetParam().channels, GetParam().doubles);
+  rig.Change(0, 1.0);  // DC Block
+  rig.ExpectSameBlock(128);
+  EXPECT_TRUE(rig.inputsKept);
+  rig.Change(1, 1.0);  // Mute
+  rig.ExpectSameBlock(128);
+  EXPECT_TRUE(rig.inputsKept);
+  rig.ExpectSameBlock(128, -1.0, true, true);  // in place: the outputs are the inputs
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, ModuleProcessing,
