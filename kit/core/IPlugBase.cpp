@@ -290,6 +290,28 @@ bool IPlugBase::CompareParamValues(const ByteChunk& chunk, int startPos)
   return true;
 }
 
+int IPlugBase::ParamBlockLength()
+{
+  ByteChunk block;
+  return SaveParamValues(block) ? block.Size() : -1;
+}
+
+bool IPlugBase::RestoreParamBlock(const uint8_t* bytes, int length)
+{
+  ScopedLock lock(mPluginMutex);
+  const int blockLength = ParamBlockLength();
+  if (!bytes || blockLength < 1 || length < blockLength)
+  {
+    KitTrace("IPlugBase::RestoreParamBlock", "short state refused");
+    return false;
+  }
+  ByteChunk block;
+  block.PutBytes(bytes, blockLength);
+  UnserializeParams(block, 0);
+  ShowAllParametersInEditor();
+  return true;
+}
+
 bool IPlugBase::IsPresetUsed(int index) const
 {
   return index >= 0 && index < NPresets() && mPresets[static_cast<size_t>(index)].used;
@@ -335,14 +357,11 @@ bool IPlugBase::RestorePreset(int index)
 void IPlugBase::InstallEditorGraphics(IGraphics* graphics)
 {
   ScopedLock lock(mPluginMutex);
-  std::unique_ptr<IGraphics> owned(graphics);
-  if (owned)
-  {
-    for (int paramIdx = 0; paramIdx < NParams(); ++paramIdx)
-      owned->ShowParameterInEditor(paramIdx, mParams[static_cast<size_t>(paramIdx)].Normalized(), true);
-    owned->PrepareDraw();
-  }
-  mGraphics = std::move(owned);
+  mGraphics.reset(graphics);
+  if (!mGraphics)
+    return;
+  ShowAllParametersInEditor();
+  mGraphics->PrepareDraw();
 }
 
 void IPlugBase::SetParameterFromGUI(int paramIdx, double normalizedValue)
@@ -354,6 +373,33 @@ void IPlugBase::SetParameterFromGUI(int paramIdx, double normalizedValue)
   param->SetNormalized(normalizedValue);
   InformHostOfParamChange(paramIdx, param->Normalized());
   ParameterChanged(paramIdx, false);
+}
+
+double IPlugBase::ApplyHostControlChange(int paramIdx, double value, bool normalized)
+{
+  ScopedLock lock(mPluginMutex);
+  PluginParameter* param = ParamAt(paramIdx);
+  if (!param)
+    return -1.0;
+  if (normalized)
+    param->SetNormalized(value);
+  else
+    param->SetValue(value);
+  const double shown =
+    normalized && !std::isnan(value) ? (value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value)) : param->Normalized();
+  if (mGraphics)
+    mGraphics->ShowParameterInEditor(paramIdx, shown, true);
+  ParameterChanged(paramIdx, false);
+  return shown;
+}
+
+void IPlugBase::ShowAllParametersInEditor()
+{
+  ScopedLock lock(mPluginMutex);
+  if (!mGraphics)
+    return;
+  for (int paramIdx = 0; paramIdx < NParams(); ++paramIdx)
+    mGraphics->ShowParameterInEditor(paramIdx, mParams[static_cast<size_t>(paramIdx)].Normalized(), true);
 }
 
 void IPlugBase::BeginInformHostOfParamChange(int paramIdx)

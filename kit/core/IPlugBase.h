@@ -130,6 +130,13 @@ public:
   // [any] Whether a stored block equals the current values: each pair rounded
   // to float and subtracted in float differs by less than 1e-5.
   bool CompareParamValues(const ByteChunk& chunk, int startPos);
+  // [any] The length of the parameter block that SaveParamValues writes, or
+  // -1 when it cannot be made.
+  int ParamBlockLength();
+  // [main] A host's saved parameter block: restored through UnserializeParams
+  // and shown in the editor. Fewer bytes than a whole block are no state of
+  // ours: refused, nothing changes, false. Bytes beyond the block are not read.
+  bool RestoreParamBlock(const uint8_t* bytes, int length);
 
   // ---- Presets ----
   int NPresets() const { return static_cast<int>(mPresets.size()); }
@@ -150,6 +157,14 @@ public:
   // [main] An edit from the editor: sets the value, tells the host, then
   // ParameterChanged(paramIdx, false).
   void SetParameterFromGUI(int paramIdx, double normalizedValue);
+  // [any] A host's change of one parameter (plain, or normalised when
+  // normalized is set): stored clamped, shown in the editor, then
+  // ParameterChanged(paramIdx, false). Answers the normalised value shown:
+  // a normalised value as given, clamped to 0..1, otherwise the stored
+  // value's (a NaN stands for the default). -1 for no such parameter.
+  double ApplyHostControlChange(int paramIdx, double value, bool normalized);
+  // [any] Every parameter's current value shown in the editor, as after a restore.
+  void ShowAllParametersInEditor();
 
   // ---- Host notification ----
   // [main] The edit gestures that the editor reports; the value goes to the

@@ -7,8 +7,6 @@
 #include <exception>
 #include <string>
 
-#include "kit/core/KitTrace.h"
-#include "kit/graphics/IGraphics.h"
 #include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
@@ -406,16 +404,10 @@ bool IPlugVST3::ApplyParameterChanges(IParameterChanges* changes)
       StoreControllerValue(BypassSlot(), Clamped01(value));
       continue;
     }
-    PluginParameter* param = id < static_cast<ParamID>(NParams()) ? ParamAt(static_cast<int>(id)) : nullptr;
-    if (!param)
+    if (id >= static_cast<ParamID>(NParams()))
       continue;
     const int paramIdx = static_cast<int>(id);
-    param->SetNormalized(value);
-    const double shown = std::isnan(value) ? param->Normalized() : Clamped01(value);
-    StoreControllerValue(paramIdx, shown);
-    if (IGraphics* graphics = EditorGraphics())
-      graphics->ShowParameterInEditor(paramIdx, shown, true);
-    ParameterChanged(paramIdx, false);
+    StoreControllerValue(paramIdx, ApplyHostControlChange(paramIdx, value, true));
   }
 
   if (presetRestored)
@@ -520,15 +512,6 @@ void IPlugVST3::RefreshControllerValues()
   for (int paramIdx = 0; paramIdx < NParams(); ++paramIdx)
     StoreControllerValue(paramIdx, ParamAt(paramIdx)->Normalized());
   StoreControllerValue(BypassSlot(), IsBypassed() ? 1.0 : 0.0);
-}
-
-void IPlugVST3::ShowAllParametersInEditor()
-{
-  IGraphics* graphics = EditorGraphics();
-  if (!graphics)
-    return;
-  for (int paramIdx = 0; paramIdx < NParams(); ++paramIdx)
-    graphics->ShowParameterInEditor(paramIdx, ParamAt(paramIdx)->Normalized(), true);
 }
 
 tresult PLUGIN_API IPlugVST3::setComponentState(IBStream* /*state*/)
@@ -691,26 +674,21 @@ tresult IPlugVST3::SetControllerStateData(IBStream* state)
   try
   {
     ScopedLock lock(PluginMutex());
-    ByteChunk current;
-    if (!SaveParamValues(current) || current.Size() < 1)
+    const int32 blockLength = ParamBlockLength();
+    if (blockLength < 1)
       return kResultFalse;
-    const int32 blockLength = current.Size();
     ByteChunk incoming;
     incoming.Resize(blockLength + kBypassFlagBytes);
-    if (ReadFully(state, incoming.Data(), blockLength) != blockLength)
-    {
-      // Less than one whole parameter block: no state of ours, nothing changes.
-      KitTrace("IPlugVST3::setState", "short state refused");
+    // Less than one whole parameter block is refused and changes nothing.
+    const int32 arrived = ReadFully(state, incoming.Data(), blockLength);
+    if (!RestoreParamBlock(incoming.Data(), arrived))
       return kResultFalse;
-    }
-    UnserializeParams(incoming, 0);
 
     int32_t bypassFlag = 0;
     complete = ReadFully(state, incoming.Data() + blockLength, kBypassFlagBytes) == kBypassFlagBytes
                && incoming.GetInt32(bypassFlag, blockLength) >= 0;
     if (complete)
       SetBypassed(bypassFlag != 0);
-    ShowAllParametersInEditor();
     RefreshControllerValues();
   }
   catch (const std::exception&)

@@ -184,7 +184,6 @@ private:
   void StoreControllerValue(int slot, double normalized);
   // [any, under PluginMutex] The controller's values from the plug-in's.
   void RefreshControllerValues();
-  void ShowAllParametersInEditor();
   // [audio] The last point of every queue; answers whether a preset was restored.
   bool ApplyParameterChanges(Steinberg::Vst::IParameterChanges* changes);
   // [audio] Reports every plug-in parameter's value to the host after a preset change.

@@ -189,6 +189,51 @@ TEST(IPlugBase, EditorEditsTellTheHostBeforeThePlugin)
   EXPECT_EQ(edits.entries.size(), 1u);
 }
 
+TEST(IPlugBase, AHostsChangeIsStoredClampedThenReported)
+{
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const struct
+  {
+    int paramIdx;
+    double value;
+    bool normalized;
+    double stored, shown;
+  } cases[] = {
+    {1, 0.5, true, -30.0, 0.5},   {1, -24.0, false, -24.0, 0.6}, {1, 7.0, true, 0.0, 1.0},
+    {1, 12.0, false, 0.0, 1.0},   {1, nan, true, -6.0, 0.9},     {1, nan, false, -6.0, 0.9},
+    {2, 0.4, true, 1.0, 0.4},     {2, 5.0, false, 2.0, 1.0},  // a normalised whole value rounds to its step
+  };
+  for (const auto& testCase : cases)
+  {
+    SCOPED_TRACE(testCase.value);
+    RecordingPlugin plugin;
+    EXPECT_DOUBLE_EQ(plugin.ApplyHostControlChange(testCase.paramIdx, testCase.value, testCase.normalized), testCase.shown);
+    EXPECT_DOUBLE_EQ(plugin.ParamAt(testCase.paramIdx)->Value(), testCase.stored);
+    EXPECT_EQ(plugin.log, (std::vector<std::string>{"changed " + std::to_string(testCase.paramIdx)}));
+  }
+  RecordingPlugin plugin;
+  EXPECT_EQ(plugin.ApplyHostControlChange(3, 0.5, true), -1.0);
+  EXPECT_TRUE(plugin.log.empty());
+}
+
+TEST(IPlugBase, AWholeSavedBlockIsRestoredAndAShortOneRefused)
+{
+  RecordingPlugin plugin;
+  EXPECT_EQ(plugin.ParamBlockLength(), 24);
+  const ByteChunk block = BlockOf({1.0, -12.0, 2.0, 99.0});
+  for (int length : {0, 8, 23})
+  {
+    EXPECT_FALSE(plugin.RestoreParamBlock(block.Data(), length)) << length;
+    EXPECT_FALSE(plugin.RestoreParamBlock(nullptr, 24));
+    EXPECT_TRUE(plugin.log.empty()) << length;
+  }
+  ASSERT_TRUE(plugin.RestoreParamBlock(block.Data(), block.Size()));
+  ByteChunk saved;
+  plugin.SaveParamValues(saved);
+  EXPECT_EQ(saved, BlockOf({1.0, -12.0, 2.0}));
+  EXPECT_EQ(plugin.log, (std::vector<std::string>{"changed 0 restoring", "changed 1 restoring", "changed 2 restoring"}));
+}
+
 TEST(IPlugBase, UnsuppliedChannelsAreMarkedAndGetScratchBuffers)
 {
   RecordingPlugin plugin;
