@@ -140,5 +140,6 @@ void MorvekLintora::LayoutEditor()
   const std::string versionText = std::string("V. ") + kPluginVersionText;
   graphics->AddControl(new ITextControl(this, EditorRect{163, 491, 243, 502}, style, versionText.c_str()));
 
+  mEditorGraphics = graphics.get();
   InstallEditorGraphics(graphics.release());
 }

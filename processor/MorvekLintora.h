@@ -61,6 +61,9 @@ public:
   int32_t HoldControlIdx(int meter) const { return meter >= 0 && meter < 4 ? mHoldControlIdx[meter] : -1; }
   IReadOutControl* PeakReadout() const { return mPeakReadout; }
   IReadOutControl* RmsReadout() const { return mRmsReadout; }
+  // [any] The editor graphics that the layout built and installed in the
+  // base, which owns them.
+  IGraphics* EditorGraphics() const { return mEditorGraphics; }
 
 private:
   void DeclareParameters();
@@ -98,6 +101,7 @@ private:
   int32_t mHoldBlockCount = 0;
   IReadOutControl* mPeakReadout = nullptr;
   IReadOutControl* mRmsReadout = nullptr;
+  IGraphics* mEditorGraphics = nullptr;
   bool mAutoGainArmed = false;
   // Storage of the per-block buffers, reserved ahead of the audio thread.
   BlockBuffers mBlockBuffers;

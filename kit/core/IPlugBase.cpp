@@ -9,7 +9,6 @@
 #include <stdexcept>
 
 #include "kit/core/KitTrace.h"
-#include "kit/graphics/IGraphics.h"
 
 IPlugBase::IPlugBase(PluginCreationInfo /*creationInfo*/, int nParams, const char* channelIOStr, int nPresets,
                      const char* effectName, const char* productName, const char* mfrName, int vendorVersion,
@@ -354,14 +353,14 @@ bool IPlugBase::RestorePreset(int index)
   return true;
 }
 
-void IPlugBase::InstallEditorGraphics(IGraphics* graphics)
+void IPlugBase::InstallEditorGraphics(IPlugEditor* editor)
 {
   ScopedLock lock(mPluginMutex);
-  mGraphics.reset(graphics);
-  if (!mGraphics)
+  mEditor.reset(editor);
+  if (!mEditor)
     return;
   ShowAllParametersInEditor();
-  mGraphics->PrepareDraw();
+  mEditor->PrepareDraw();
 }
 
 void IPlugBase::SetParameterFromGUI(int paramIdx, double normalizedValue)
@@ -387,8 +386,8 @@ double IPlugBase::ApplyHostControlChange(int paramIdx, double value, bool normal
     param->SetValue(value);
   const double shown =
     normalized && !std::isnan(value) ? (value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value)) : param->Normalized();
-  if (mGraphics)
-    mGraphics->ShowParameterInEditor(paramIdx, shown, true);
+  if (mEditor)
+    mEditor->ShowParameterInEditor(paramIdx, shown, true);
   ParameterChanged(paramIdx, false);
   return shown;
 }
@@ -396,10 +395,10 @@ double IPlugBase::ApplyHostControlChange(int paramIdx, double value, bool normal
 void IPlugBase::ShowAllParametersInEditor()
 {
   ScopedLock lock(mPluginMutex);
-  if (!mGraphics)
+  if (!mEditor)
     return;
   for (int paramIdx = 0; paramIdx < NParams(); ++paramIdx)
-    mGraphics->ShowParameterInEditor(paramIdx, mParams[static_cast<size_t>(paramIdx)].Normalized(), true);
+    mEditor->ShowParameterInEditor(paramIdx, mParams[static_cast<size_t>(paramIdx)].Normalized(), true);
 }
 
 void IPlugBase::BeginInformHostOfParamChange(int paramIdx)

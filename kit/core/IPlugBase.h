@@ -14,10 +14,9 @@
 #include <vector>
 
 #include "kit/core/ByteChunk.h"
+#include "kit/core/IPlugEditor.h"
 #include "kit/core/KitLock.h"
 #include "kit/core/PluginParameter.h"
-
-class IGraphics;
 
 // The creation record that a format hands through to the base. It carries
 // nothing in our deliverables; it exists so that every format constructs its
@@ -150,10 +149,12 @@ public:
 
   // ---- Editor ----
 
-  // [main] Shows every parameter's value in the graphics, prepares their
-  // drawing and keeps them; they are deleted with the plug-in.
-  void InstallEditorGraphics(IGraphics* graphics);
-  IGraphics* EditorGraphics() const { return mGraphics.get(); }
+  // [main, takes PluginMutex] Shows every parameter's value in the editor,
+  // prepares its drawing and keeps it; it is deleted with the plug-in. The
+  // wrappers open it in the host's window through Editor().
+  void InstallEditorGraphics(IPlugEditor* editor);
+  // [any] The installed editor, or nullptr.
+  IPlugEditor* Editor() const { return mEditor.get(); }
   // [main] An edit from the editor: sets the value, tells the host, then
   // ParameterChanged(paramIdx, false).
   void SetParameterFromGUI(int paramIdx, double normalizedValue);
@@ -228,6 +229,6 @@ private:
   double mTempo = 0.0;
   bool mBypassed = false;
 
-  std::unique_ptr<IGraphics> mGraphics;
+  std::unique_ptr<IPlugEditor> mEditor;
   HostEditListener* mHostEditListener = nullptr;
 };

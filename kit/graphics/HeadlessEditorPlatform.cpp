@@ -2,7 +2,8 @@
 
 #include "kit/graphics/IGraphics.h"
 
-bool HeadlessEditorPlatform::OpenWindow(void* /*parentWindow*/, int /*width*/, int /*height*/)
+bool HeadlessEditorPlatform::OpenWindow(void* /*parentWindow*/, EditorRunLoop* /*runLoop*/, int /*width*/,
+                                        int /*height*/)
 {
   mWindowOpen = true;
   return true;
@@ -35,7 +36,8 @@ void HeadlessEditorPlatform::ShowTextEntry(const EditorRect& box, const std::str
   mEntryText = text.substr(0, maxLength > 0 ? static_cast<size_t>(maxLength) : 0);
 }
 
-void HeadlessEditorPlatform::ShowMenu(const EditorRect& box, const std::vector<std::string>& items, int chosenItem)
+void HeadlessEditorPlatform::ShowMenu(const EditorRect& box, const std::vector<std::string>& items, int chosenItem,
+                                      const EditorTextStyle& /*style*/)
 {
   HideValueEntry();
   mMenuOpen = true;
@@ -94,4 +96,9 @@ void HeadlessEditorPlatform::PickMenuItem(int item)
 {
   if (mMenuOpen && mGraphics)
     mGraphics->EndMenu(item);
+}
+
+bool HeadlessEditorPlatform::HandleKey(const EditorKey& /*key*/, bool /*down*/)
+{
+  return false;
 }

@@ -9,7 +9,7 @@
 class HeadlessEditorPlatform final : public IGraphicsPlatform
 {
 public:
-  bool OpenWindow(void* parentWindow, int width, int height) override;
+  bool OpenWindow(void* parentWindow, EditorRunLoop* runLoop, int width, int height) override;
   void CloseWindow() override;
   bool IsWindowOpen() const override { return mWindowOpen; }
   void InvalidateWindow(const EditorRect& area) override { mInvalidated = mInvalidated.Union(area); }
@@ -19,9 +19,11 @@ public:
 
   void ShowTextEntry(const EditorRect& box, const std::string& text, int maxLength,
                      const EditorTextStyle& style) override;
-  void ShowMenu(const EditorRect& box, const std::vector<std::string>& items, int chosenItem) override;
+  void ShowMenu(const EditorRect& box, const std::vector<std::string>& items, int chosenItem,
+                const EditorTextStyle& style) override;
   std::string TextEntryContents() const override { return mEntryText; }
   void HideValueEntry() override;
+  bool HandleKey(const EditorKey& key, bool down) override;
 
   // ---- What the graphics asked for ----
   bool IsTimerRunning() const { return mTimerRunning; }

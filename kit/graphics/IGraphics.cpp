@@ -239,9 +239,11 @@ bool IGraphics::DrawEditorText(EditorTextStyle& style, const char* text, EditorR
 
 // ---- Window ----
 
-bool IGraphics::OpenWindow(void* parentWindow)
+bool IGraphics::OpenWindow(void* parentWindow, EditorRunLoop* runLoop)
 {
-  if (!mPlatform || !mPlatform->OpenWindow(parentWindow, mWidth, mHeight))
+  if (IsWindowOpen())
+    CloseWindow();
+  if (!mPlatform || !mPlatform->OpenWindow(parentWindow, runLoop, mWidth, mHeight))
     return false;
   PrepareDraw();
   mPlatform->StartRedrawTimer(RedrawIntervalMs());
@@ -256,6 +258,18 @@ void IGraphics::CloseWindow()
     return;
   mPlatform->StopRedrawTimer();
   mPlatform->CloseWindow();
+}
+
+// ---- Keys ----
+
+bool IGraphics::OnKeyDown(const EditorKey& key)
+{
+  return mPlatform && IsValueEntryOpen() && mPlatform->HandleKey(key, true);
+}
+
+bool IGraphics::OnKeyUp(const EditorKey& key)
+{
+  return mPlatform && IsValueEntryOpen() && mPlatform->HandleKey(key, false);
 }
 
 // ---- Mouse ----
@@ -372,7 +386,7 @@ void IGraphics::PromptValueEntry(IControl* control, const EditorRect& box)
     mMenuValues = std::move(values);
     mEntryControl = control;
     mEntryIsMenu = true;
-    mPlatform->ShowMenu(entryBox, items, chosen);
+    mPlatform->ShowMenu(entryBox, items, chosen, control->TextStyle());
     return;
   }
 

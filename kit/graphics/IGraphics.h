@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "kit/core/IPlugEditor.h"
 #include "kit/graphics/EditorTypes.h"
 #include "kit/graphics/IGraphicsPlatform.h"
 #include "kit/graphics/RasterBitmap.h"
@@ -19,7 +20,7 @@
 class IControl;
 class IPlugBase;
 
-class IGraphics
+class IGraphics : public IPlugEditor
 {
 public:
   static constexpr int kDefaultFrameRate = 25;
@@ -32,14 +33,14 @@ public:
   // [main] Graphics of width x height for the plug-in, drawn through the
   // platform, which they own. A frame rate of 0 or less becomes 25.
   IGraphics(IPlugBase* plugin, int width, int height, int frameRate, std::unique_ptr<IGraphicsPlatform> platform);
-  virtual ~IGraphics();
+  ~IGraphics() override;
 
   IGraphics(const IGraphics&) = delete;
   IGraphics& operator=(const IGraphics&) = delete;
 
   IPlugBase* Plugin() const { return mPlugin; }
-  int Width() const { return mWidth; }
-  int Height() const { return mHeight; }
+  int Width() const override { return mWidth; }
+  int Height() const override { return mHeight; }
   int FrameRate() const { return mFrameRate; }
   // How often the redraw timer fires: 1000 / frame rate milliseconds.
   int RedrawIntervalMs() const { return 1000 / mFrameRate; }
@@ -71,7 +72,7 @@ public:
   // [any] Shows a parameter's value in every control bound to it; a plain
   // value is normalised and clamped by the parameter first. Neither the
   // plug-in nor the host is told.
-  void ShowParameterInEditor(int paramIdx, double value, bool normalized);
+  void ShowParameterInEditor(int paramIdx, double value, bool normalized) override;
   // [any] Every control repaints at the next redraw tick.
   void MarkAllControlsDirty();
 
@@ -79,7 +80,7 @@ public:
 
   // Makes the drawing surface once the controls are in place; everything is
   // drawn at the first tick.
-  void PrepareDraw();
+  void PrepareDraw() override;
   // One redraw: the controls marked dirty, and every control that overlaps
   // them, are painted in list order into the area they cover, which is then
   // invalidated on the platform. Nothing happens before PrepareDraw.
@@ -102,11 +103,18 @@ public:
 
   // ---- Window [main] ----
 
-  // Shows the editor in the host's window and starts the redraw timer.
-  bool OpenWindow(void* parentWindow);
-  // Ends any value entry, stops the timer and closes the window. Graphics
-  // and controls stay.
-  void CloseWindow();
+  // Shows the editor in the host's window and starts the redraw timer;
+  // everything is drawn at the first tick. A window that is open already is
+  // closed first.
+  bool OpenWindow(void* parentWindow, EditorRunLoop* runLoop) override;
+  // Ends any value entry and held press, stops the timer and closes the
+  // window. Graphics and controls stay.
+  void CloseWindow() override;
+  bool IsWindowOpen() const override { return mPlatform && mPlatform->IsWindowOpen(); }
+
+  // ---- Keys that the host forwards [main]: they go to the value entry ----
+  bool OnKeyDown(const EditorKey& key) override;
+  bool OnKeyUp(const EditorKey& key) override;
 
   // ---- Mouse, as the platform delivers it [main] ----
 

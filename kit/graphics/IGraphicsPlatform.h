@@ -1,19 +1,22 @@
 #pragma once
 // What the editor graphics need from a window system: a window to show the
-// drawing in and invalidate, a redraw timer, and a value-entry box (an edit
-// field or a menu). The graphics own one platform object and call it on the
-// editor's user-interface thread; the platform calls back into the graphics
-// (IGraphics::OnRedrawTick, the mouse entry points, EndTextEntry, EndMenu) on
-// the same thread.
+// drawing in and invalidate, a redraw timer, a value-entry box (an edit
+// field or a menu) and the keys it takes. The graphics own one platform
+// object and call it on the editor's user-interface thread; the platform
+// calls back into the graphics (IGraphics::OnRedrawTick, the mouse entry
+// points, EndTextEntry, EndMenu) on the same thread.
 //
 // The headless platform (HeadlessEditorPlatform.h) implements it without a
-// window system, for tests and tools; a windowed platform implements the same
-// interface, and CreateEditorPlatform picks the one this build has.
+// window system, for tests and tools; each windowed platform implements the
+// same interface, and CreateEditorPlatform, defined once per deliverable by
+// the platform library it links, picks the one it has. Nothing here names a
+// window system.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "kit/core/IPlugEditor.h"
 #include "kit/graphics/EditorTypes.h"
 
 class IGraphics;
@@ -29,8 +32,10 @@ public:
 
   // ---- Window ----
   // Shows the graphics' drawing in a child window of parentWindow (the
-  // host's window; may be null where the platform needs none).
-  virtual bool OpenWindow(void* parentWindow, int width, int height) = 0;
+  // host's window; may be null where the platform needs none), running on
+  // the host's runLoop where the platform needs one (may be null elsewhere).
+  // False when the window cannot be made; nothing is left open then.
+  virtual bool OpenWindow(void* parentWindow, EditorRunLoop* runLoop, int width, int height) = 0;
   virtual void CloseWindow() = 0;
   virtual bool IsWindowOpen() const = 0;
   // The graphics have drawn new pixels into this area of their surface.
@@ -46,13 +51,18 @@ public:
   // reports IGraphics::EndTextEntry(true), Escape EndTextEntry(false).
   virtual void ShowTextEntry(const EditorRect& box, const std::string& text, int maxLength,
                              const EditorTextStyle& style) = 0;
-  // A menu of items at box with chosenItem marked (-1 none). Picking reports
-  // IGraphics::EndMenu(item), dismissing it EndMenu(-1).
-  virtual void ShowMenu(const EditorRect& box, const std::vector<std::string>& items, int chosenItem) = 0;
+  // A menu of items at box with chosenItem marked (-1 none), in the style's
+  // font where the platform draws it. Picking reports IGraphics::EndMenu(item),
+  // dismissing it EndMenu(-1).
+  virtual void ShowMenu(const EditorRect& box, const std::vector<std::string>& items, int chosenItem,
+                        const EditorTextStyle& style) = 0;
   // What the open edit field holds.
   virtual std::string TextEntryContents() const = 0;
   // Closes an open edit field or menu without reporting anything.
   virtual void HideValueEntry() = 0;
+  // A key that the host forwarded to the editor (down, or up); answers
+  // whether the open value entry used it.
+  virtual bool HandleKey(const EditorKey& key, bool down) = 0;
 
 protected:
   IGraphics* mGraphics = nullptr;
@@ -64,5 +74,6 @@ inline bool IsValueEntryCharacter(char character)
   return (character >= '0' && character <= '9') || character == '-' || character == '+' || character == '.';
 }
 
-// The platform of this build: headless on Linux until a windowed one exists.
+// The platform of this deliverable: defined by the platform library that it
+// links (headless for tests and tools).
 std::unique_ptr<IGraphicsPlatform> CreateEditorPlatform();

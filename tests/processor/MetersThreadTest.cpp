@@ -29,7 +29,7 @@ TEST(MetersThreads, TheEditorPaintsWholeTextsWhileTheAudioThreadWritesThem)
   IGraphics* graphics = plugin->EditorGraphics();
   auto* platform = dynamic_cast<HeadlessEditorPlatform*>(graphics->Platform());
   ASSERT_NE(platform, nullptr);
-  ASSERT_TRUE(graphics->OpenWindow(nullptr));
+  ASSERT_TRUE(graphics->OpenWindow(nullptr, nullptr));
   IReadOutControl* readouts[2] = {plugin->PeakReadout(), plugin->RmsReadout()};
   auto* gainKnob = dynamic_cast<IKnobMultiControlText*>(graphics->ControlAt(8));
   ASSERT_NE(gainKnob, nullptr);

@@ -58,6 +58,29 @@ public:
   std::vector<std::string> entries;
 };
 
+// An editor that is not the toolkit: what the base shows it and when it goes.
+class RecordingEditor final : public IPlugEditor
+{
+public:
+  explicit RecordingEditor(std::vector<std::string>& log) : mLog(log) {}
+  ~RecordingEditor() override { mLog.push_back("deleted"); }
+  void ShowParameterInEditor(int paramIdx, double value, bool normalized) override
+  {
+    mLog.push_back("show " + std::to_string(paramIdx) + " " + std::to_string(value) + (normalized ? "" : " plain"));
+  }
+  void PrepareDraw() override { mLog.push_back("prepare"); }
+  int Width() const override { return 10; }
+  int Height() const override { return 20; }
+  bool OpenWindow(void* /*parentWindow*/, EditorRunLoop* /*runLoop*/) override { return false; }
+  void CloseWindow() override {}
+  bool IsWindowOpen() const override { return false; }
+  bool OnKeyDown(const EditorKey& /*key*/) override { return false; }
+  bool OnKeyUp(const EditorKey& /*key*/) override { return false; }
+
+private:
+  std::vector<std::string>& mLog;
+};
+
 }
 
 TEST(IPlugBase, LegalIOAcceptsOnlyTheDeclaredPairs)
@@ -232,6 +255,19 @@ TEST(IPlugBase, AWholeSavedBlockIsRestoredAndAShortOneRefused)
   plugin.SaveParamValues(saved);
   EXPECT_EQ(saved, BlockOf({1.0, -12.0, 2.0}));
   EXPECT_EQ(plugin.log, (std::vector<std::string>{"changed 0 restoring", "changed 1 restoring", "changed 2 restoring"}));
+}
+
+TEST(IPlugBase, AnInstalledEditorShowsEveryValueFirstAndGoesWithThePlugin)
+{
+  std::vector<std::string> log;
+  {
+    RecordingPlugin plugin;
+    plugin.InstallEditorGraphics(new RecordingEditor(log));
+    EXPECT_NE(plugin.Editor(), nullptr);
+    EXPECT_EQ(log, (std::vector<std::string>{"show 0 0.000000", "show 1 0.900000", "show 2 0.500000", "prepare"}));
+    log.clear();
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"deleted"}));
 }
 
 TEST(IPlugBase, UnsuppliedChannelsAreMarkedAndGetScratchBuffers)

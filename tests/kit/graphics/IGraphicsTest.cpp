@@ -82,7 +82,7 @@ TEST(IGraphics, FrameRateAndRedrawInterval)
     EXPECT_EQ(graphics.FrameRate(), test.expectedRate);
     EXPECT_EQ(graphics.RedrawIntervalMs(), test.intervalMs);
     EXPECT_FALSE(platform->IsTimerRunning());
-    ASSERT_TRUE(graphics.OpenWindow(nullptr));
+    ASSERT_TRUE(graphics.OpenWindow(nullptr, nullptr));
     EXPECT_TRUE(platform->IsTimerRunning());
     EXPECT_EQ(platform->TimerIntervalMs(), test.intervalMs);
     graphics.CloseWindow();
@@ -354,7 +354,7 @@ TEST(IGraphicsValueEntry, ListsAndSwitchesOfferAMenuOfTheirDisplayTexts)
 TEST(IGraphicsValueEntry, ClosingTheWindowCancelsTheEntry)
 {
   EntryFixture fixture;
-  fixture.graphics->OpenWindow(nullptr);
+  fixture.graphics->OpenWindow(nullptr, nullptr);
   fixture.Click(70, 80);
   fixture.platform->TypeText("9");
   fixture.graphics->CloseWindow();

@@ -1,6 +1,6 @@
 #include "kit/graphics/HeadlessEditorPlatform.h"
 
-// Linux has no windowed platform yet: the editor draws headless.
+// Tests and tools draw the editor without a window system.
 std::unique_ptr<IGraphicsPlatform> CreateEditorPlatform()
 {
   return std::make_unique<HeadlessEditorPlatform>();
