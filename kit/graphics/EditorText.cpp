@@ -1,4 +1,5 @@
-#include "kit/graphics/EditorText.h"
+// The editor's text on Linux: fonts found through fontconfig and drawn with
+// FreeType, behind the font store of EditorFontStore.cpp.
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -6,17 +7,20 @@
 
 #include <cctype>
 #include <cstring>
-#include <map>
 #include <memory>
-#include <mutex>
-#include <tuple>
 #include <vector>
 
 #include "kit/core/KitTrace.h"
+#include "kit/graphics/EditorTextBackend.h"
 
 class EditorFont
 {
 public:
+  ~EditorFont()
+  {
+    if (face)
+      FT_Done_Face(face);
+  }
   FT_Face face = nullptr;
   std::string family;
   int32_t ascent = 0;
@@ -85,99 +89,93 @@ bool MatchFont(FcConfig* config, const char* family, int32_t style, int32_t size
   FcPatternDestroy(found);
   return ok;
 }
-
-class FontStore
-{
-public:
-  ~FontStore()
-  {
-    for (auto& [key, font] : mFonts)
-      if (font && font->face)
-        FT_Done_Face(font->face);
-    if (mLibrary)
-      FT_Done_FreeType(mLibrary);
-    if (mFontconfig)
-      FcConfigDestroy(mFontconfig);
-  }
-
-  std::mutex lock;
-
-  // Caller holds lock.
-  EditorFont* Find(const EditorTextStyle& style)
-  {
-    if (style.size < 1)
-      return nullptr;
-    char name[sizeof(style.fontName) + 1] = {};
-    std::memcpy(name, style.fontName, sizeof(style.fontName));  // the record's name need not be terminated
-    const auto key = std::make_tuple(std::string(name), style.size, style.style);
-    if (auto found = mFonts.find(key); found != mFonts.end())
-      return found->second.get();
-    std::unique_ptr<EditorFont> font = Make(name, style.size, style.style);
-    EditorFont* result = font.get();
-    mFonts.emplace(key, std::move(font));  // a font that cannot be made is remembered as none
-    return result;
-  }
-
-private:
-  std::unique_ptr<EditorFont> Make(const char* name, int32_t size, int32_t style)
-  {
-    if (!mLibrary && FT_Init_FreeType(&mLibrary) != 0)
-    {
-      mLibrary = nullptr;
-      KitTrace("FindEditorFont", "FreeType does not start");
-      return nullptr;
-    }
-    // A configuration of our own, not the process's current one, which a
-    // host may use and own.
-    if (!mFontconfig)
-      mFontconfig = FcInitLoadConfigAndFonts();
-
-    FontMatch match;
-    if (!mFontconfig || !MatchFont(mFontconfig, name, style, size, match))
-    {
-      KitTrace("FindEditorFont", "fontconfig finds no font");
-      return nullptr;
-    }
-    for (const MetricAlias& alias : kMetricAliases)
-    {
-      if (!SameFamily(name, alias.requested) || SameFamily(match.family, alias.requested))
-        continue;
-      FontMatch substitute;
-      if (MatchFont(mFontconfig, alias.substitute, style, size, substitute) && SameFamily(substitute.family, alias.substitute))
-        match = substitute;
-    }
-
-    auto font = std::make_unique<EditorFont>();
-    if (FT_New_Face(mLibrary, match.file.c_str(), match.index, &font->face) != 0)
-    {
-      font->face = nullptr;
-      KitTrace("FindEditorFont", "FreeType cannot open the font file");
-      return nullptr;
-    }
-    if (FT_Set_Pixel_Sizes(font->face, 0, static_cast<FT_UInt>(size)) != 0)
-    {
-      FT_Done_Face(font->face);
-      KitTrace("FindEditorFont", "the font has no such size");
-      return nullptr;
-    }
-    font->family = match.family;
-    const FT_Size_Metrics& metrics = font->face->size->metrics;
-    font->ascent = static_cast<int32_t>((metrics.ascender + 63) / 64);
-    font->descent = static_cast<int32_t>((-metrics.descender + 63) / 64);
-    return font;
-  }
-
-  FT_Library mLibrary = nullptr;
-  FcConfig* mFontconfig = nullptr;
-  std::map<std::tuple<std::string, int32_t, int32_t>, std::unique_ptr<EditorFont>> mFonts;
-};
-
-FontStore& TheFontStore()
-{
-  static FontStore store;
-  return store;
 }
 
+class EditorTextEngine
+{
+public:
+  ~EditorTextEngine()
+  {
+    if (library)
+      FT_Done_FreeType(library);
+    if (fontconfig)
+      FcConfigDestroy(fontconfig);
+  }
+  FT_Library library = nullptr;
+  FcConfig* fontconfig = nullptr;
+};
+
+EditorTextEngine* NewEditorTextEngine()
+{
+  auto engine = std::make_unique<EditorTextEngine>();
+  if (FT_Init_FreeType(&engine->library) != 0)
+  {
+    engine->library = nullptr;
+    KitTrace("FindEditorFont", "FreeType does not start");
+    return nullptr;
+  }
+  return engine.release();
+}
+
+void DeleteEditorTextEngine(EditorTextEngine* engine)
+{
+  delete engine;
+}
+
+EditorFont* NewEditorFont(EditorTextEngine& engine, const char* name, int32_t size, int32_t style)
+{
+  // A configuration of our own, not the process's current one, which a
+  // host may use and own.
+  if (!engine.fontconfig)
+    engine.fontconfig = FcInitLoadConfigAndFonts();
+
+  FontMatch match;
+  if (!engine.fontconfig || !MatchFont(engine.fontconfig, name, style, size, match))
+  {
+    KitTrace("FindEditorFont", "fontconfig finds no font");
+    return nullptr;
+  }
+  for (const MetricAlias& alias : kMetricAliases)
+  {
+    if (!SameFamily(name, alias.requested) || SameFamily(match.family, alias.requested))
+      continue;
+    FontMatch substitute;
+    if (MatchFont(engine.fontconfig, alias.substitute, style, size, substitute)
+        && SameFamily(substitute.family, alias.substitute))
+      match = substitute;
+  }
+
+  auto font = std::make_unique<EditorFont>();
+  if (FT_New_Face(engine.library, match.file.c_str(), match.index, &font->face) != 0)
+  {
+    font->face = nullptr;
+    KitTrace("FindEditorFont", "FreeType cannot open the font file");
+    return nullptr;
+  }
+  if (FT_Set_Pixel_Sizes(font->face, 0, static_cast<FT_UInt>(size)) != 0)
+  {
+    KitTrace("FindEditorFont", "the font has no such size");
+    return nullptr;  // the font's destructor closes the face
+  }
+  font->family = match.family;
+  const FT_Size_Metrics& metrics = font->face->size->metrics;
+  font->ascent = static_cast<int32_t>((metrics.ascender + 63) / 64);
+  font->descent = static_cast<int32_t>((-metrics.descender + 63) / 64);
+  return font.release();
+}
+
+void DeleteEditorFont(EditorFont* font)
+{
+  delete font;
+}
+
+std::string FamilyOfEditorFont(const EditorFont& font)
+{
+  return font.family;
+}
+
+namespace
+{
 // The next code point of UTF-8 text; malformed bytes read as U+FFFD, one byte each.
 char32_t NextCodePoint(const unsigned char*& cursor)
 {
@@ -240,42 +238,18 @@ FT_Pos WalkGlyphs(EditorFont* font, const char* text, bool antialiased, bool ren
 }
 }
 
-EditorFont* FindEditorFont(const EditorTextStyle& style)
+EditorTextExtent MeasureWithEditorFont(EditorTextEngine& /*engine*/, EditorFont& font, const char* text, bool antialiased)
 {
-  FontStore& store = TheFontStore();
-  std::lock_guard<std::mutex> guard(store.lock);
-  return store.Find(style);
+  const FT_Pos advance = WalkGlyphs(&font, text, antialiased, false, [](FT_GlyphSlot, FT_Pos) {});
+  return {static_cast<int32_t>((advance + 32) / 64), font.ascent + font.descent};
 }
 
-std::string EditorFontFamily(const EditorFont* font)
+void DrawWithEditorFont(EditorTextEngine& /*engine*/, RasterBitmap& target, const EditorRect& clip, EditorFont& font,
+                        const char* text, int32_t x, int32_t top, const EditorColor& color, bool antialiased)
 {
-  return font ? font->family : std::string();
-}
-
-bool MeasureEditorText(EditorFont* font, const char* text, bool antialiased, EditorTextExtent& extent)
-{
-  if (!font)
-    return false;
-  FontStore& store = TheFontStore();
-  std::lock_guard<std::mutex> guard(store.lock);
-  const FT_Pos advance = text ? WalkGlyphs(font, text, antialiased, false, [](FT_GlyphSlot, FT_Pos) {}) : 0;
-  extent.width = static_cast<int32_t>((advance + 32) / 64);
-  extent.height = font->ascent + font->descent;
-  return true;
-}
-
-bool DrawEditorTextLine(RasterBitmap& target, const EditorRect& clip, EditorFont* font, const char* text, int32_t x,
-                        int32_t top, const EditorColor& color, bool antialiased)
-{
-  if (!font)
-    return false;
-  if (!text || !*text)
-    return true;
-  FontStore& store = TheFontStore();
-  std::lock_guard<std::mutex> guard(store.lock);
-  const int32_t baseline = top + font->ascent;
+  const int32_t baseline = top + font.ascent;
   std::vector<uint8_t> expanded;
-  WalkGlyphs(font, text, antialiased, true, [&](FT_GlyphSlot slot, FT_Pos pen) {
+  WalkGlyphs(&font, text, antialiased, true, [&](FT_GlyphSlot slot, FT_Pos pen) {
     const FT_Bitmap& bitmap = slot->bitmap;
     const int32_t glyphX = x + static_cast<int32_t>((pen + 32) / 64) + slot->bitmap_left;
     const int32_t glyphY = baseline - slot->bitmap_top;
@@ -301,5 +275,4 @@ bool DrawEditorTextLine(RasterBitmap& target, const EditorRect& clip, EditorFont
       BlendCoverageMask(target, glyphX, glyphY, expanded.data(), width, rows, width, color, clip);
     }
   });
-  return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Text for the editor: fonts found through fontconfig and drawn with
-// FreeType, antialiased unless the style asks otherwise.
+// FreeType (EditorText.cpp), on Windows GDI's fonts drawn by GDI
+// (EditorTextWin.cpp); antialiased unless the style asks otherwise.
 //
 // Threads: [any]. Fonts live in a process-wide store behind its own lock,
 // held while a font is made, measured or drawn; it takes no other lock.
@@ -22,8 +23,8 @@ struct EditorTextExtent
 // The font for the style's name, size and style (bold, italic) from the
 // process-wide store, made on first use; nullptr when none can be made (a
 // size below 1, no font file). "Arial", when fontconfig finds no Arial, is
-// the metric-compatible Liberation Sans where that is installed. Fonts live
-// until the process ends.
+// the metric-compatible Liberation Sans where that is installed; Windows has
+// Arial itself. Fonts live until the process ends.
 EditorFont* FindEditorFont(const EditorTextStyle& style);
 
 // The family that a font was made from.
