@@ -3,8 +3,9 @@
 // turns the host's instance requests into plug-in objects.
 //
 // Exports (nothing else leaves the module): GetPluginFactory, InitDll and
-// ExitDll, and ModuleEntry and ModuleExit, which Linux hosts call in place of
-// the latter two. Threads: a host may call any of them from any thread.
+// ExitDll, and on Linux ModuleEntry and ModuleExit, which Linux hosts call in
+// place of the latter two. Threads: a host may call any of them from any
+// thread.
 
 #include <mutex>
 #include <new>
@@ -15,10 +16,14 @@
 #include "processor/MorvekLintoraIdentity.h"
 #include "vst3/VstRecords.h"
 
+#include "vst3/ModuleHandle.h"
+
 // The entries keep their plain names in the module's export table; everything
-// else is hidden (vst3/exports.map on Linux).
+// else is hidden. Windows: the export table is vst3/MorvekLintora.def alone,
+// which also drops the "@0" that 32-bit __stdcall names would carry. Linux:
+// default visibility for these, vst3/exports.map for the rest.
 #if defined(_WIN32)
-#define MORVEK_EXPORT extern "C" __declspec(dllexport)
+#define MORVEK_EXPORT extern "C"
 #else
 #define MORVEK_EXPORT extern "C" __attribute__((visibility("default")))
 #endif
@@ -62,7 +67,8 @@ bool gFactoryInfoBuilt = false;
 PClassInfo2 gClassInfo;
 bool gClassInfoBuilt = false;
 
-// The module's own handle, as the host's loader gave it.
+// The module's own handle, as the loader gave it (Windows: the DLL entry;
+// Linux: ModuleEntry).
 void* gModuleHandle = nullptr;
 
 FUnknown* CreateProcessorCallback(void* /*context*/)
@@ -112,6 +118,11 @@ MORVEK_EXPORT IPluginFactory* PLUGIN_API GetPluginFactory()
   return gPluginFactory;
 }
 
+void RecordModuleHandle(void* moduleHandle)
+{
+  gModuleHandle = moduleHandle;
+}
+
 MORVEK_EXPORT bool PLUGIN_API InitDll()
 {
   PluginModuleHandle = gModuleHandle;
@@ -123,9 +134,10 @@ MORVEK_EXPORT bool PLUGIN_API ExitDll()
   return true;
 }
 
+#if !defined(_WIN32)
 MORVEK_EXPORT bool PLUGIN_API ModuleEntry(void* moduleHandle)
 {
-  gModuleHandle = moduleHandle;
+  RecordModuleHandle(moduleHandle);
   return InitDll();
 }
 
@@ -133,3 +145,4 @@ MORVEK_EXPORT bool PLUGIN_API ModuleExit()
 {
   return ExitDll();
 }
+#endif

@@ -32,9 +32,24 @@ void* AllocateAligned(std::size_t size, std::align_val_t alignment)
     ++tAllocations;
   const std::size_t align = static_cast<std::size_t>(alignment);
   const std::size_t rounded = ((size ? size : 1) + align - 1) / align * align;
+#if defined(_WIN32)
+  // Windows' C runtime has no aligned_alloc; its aligned blocks need their own free.
+  if (void* memory = _aligned_malloc(rounded, align))
+    return memory;
+#else
   if (void* memory = std::aligned_alloc(align, rounded))
     return memory;
+#endif
   throw std::bad_alloc();
+}
+
+void FreeAligned(void* memory)
+{
+#if defined(_WIN32)
+  _aligned_free(memory);
+#else
+  std::free(memory);
+#endif
 }
 }
 
@@ -63,7 +78,7 @@ void operator delete(void* memory) noexcept { std::free(memory); }
 void operator delete[](void* memory) noexcept { std::free(memory); }
 void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 void operator delete[](void* memory, std::size_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::align_val_t) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
-void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { std::free(memory); }
+void operator delete(void* memory, std::align_val_t) noexcept { FreeAligned(memory); }
+void operator delete[](void* memory, std::align_val_t) noexcept { FreeAligned(memory); }
+void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { FreeAligned(memory); }
+void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { FreeAligned(memory); }

@@ -3,7 +3,6 @@
 // answers to instance requests.
 
 #include <array>
-#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -89,33 +88,27 @@ void ExpectRecords(IPluginFactory* factory)
 
 TEST(ModuleFactory, ExportsOnlyTheEntryPoints)
 {
-  const std::string command = "nm -D --defined-only '" + LoadedModule::Get().Path() + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::set<std::string> exported;
-  char line[512];
-  while (std::fgets(line, sizeof(line), pipe))
-  {
-    char address[64], type[8], name[400];
-    if (std::sscanf(line, "%63s %7s %399s", address, type, name) == 3)
-      exported.insert(name);
-  }
-  ASSERT_EQ(pclose(pipe), 0);
-  EXPECT_EQ(exported, (std::set<std::string>{"ExitDll", "GetPluginFactory", "InitDll", "ModuleEntry", "ModuleExit"}));
+#if defined(_WIN32)
+  const std::set<std::string> expected{"ExitDll", "GetPluginFactory", "InitDll"};
+#else
+  const std::set<std::string> expected{"ExitDll", "GetPluginFactory", "InitDll", "ModuleEntry", "ModuleExit"};
+#endif
+  EXPECT_EQ(LoadedModule::Get().ExportedNames(), expected);
 }
 
 TEST(ModuleFactory, EntryAndExitAnswerTrueEveryTime)
 {
-  using Entry = bool (*)();
-  auto initDll = reinterpret_cast<Entry>(LoadedModule::Get().Symbol("InitDll"));
-  auto exitDll = reinterpret_cast<Entry>(LoadedModule::Get().Symbol("ExitDll"));
-  auto moduleExit = reinterpret_cast<Entry>(LoadedModule::Get().Symbol("ModuleExit"));
-  ASSERT_TRUE(initDll && exitDll && moduleExit);
-  for (int call = 0; call < 2; ++call)
+  using Entry = bool(PLUGIN_API*)();
+  std::vector<const char*> names{"InitDll", "ExitDll"};
+#if !defined(_WIN32)
+  names.push_back("ModuleExit");
+#endif
+  for (const char* name : names)
   {
-    EXPECT_TRUE(initDll());
-    EXPECT_TRUE(exitDll());
-    EXPECT_TRUE(moduleExit());
+    auto entry = reinterpret_cast<Entry>(LoadedModule::Get().Symbol(name));
+    ASSERT_NE(entry, nullptr) << name;
+    for (int call = 0; call < 2; ++call)
+      EXPECT_TRUE(entry()) << name;
   }
 }
 

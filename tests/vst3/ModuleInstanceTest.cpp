@@ -637,6 +637,9 @@ TEST(ModuleInstance, BlocksWithoutSamplesOrBuffersOnlyApplyTheChanges)
   EXPECT_EQ(SavedState(rig.Plugin()), StateBytes(gain, 0));
 }
 
+// A Windows module allocates through the runtime linked into it, which the
+// host's replaced allocation functions cannot see; the test is Linux's.
+#if !defined(_WIN32)
 TEST(ModuleInstance, ProcessingWithinTheAnnouncedBlockSizeDoesNotAllocate)
 {
   ProcessingRig rig(2, false);
@@ -666,3 +669,4 @@ TEST(ModuleInstance, ProcessingWithinTheAnnouncedBlockSizeDoesNotAllocate)
     rig.Plugin().processor->process(data);
   EXPECT_EQ(scope.Count(), 0);
 }
+#endif

@@ -1,7 +1,5 @@
 #include "tests/vst3/Vst3HostHarness.h"
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -15,25 +13,9 @@ LoadedModule& LoadedModule::Get()
   return module;
 }
 
-LoadedModule::LoadedModule() : mPath(MORVEK_VST3_MODULE_PATH)
-{
-  mHandle = dlopen(mPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!mHandle)
-    throw std::runtime_error(std::string("dlopen failed: ") + dlerror());
-  using EntryFunction = bool (*)(void*);
-  auto entry = reinterpret_cast<EntryFunction>(Symbol("ModuleEntry"));
-  if (!entry || !entry(mHandle))
-    throw std::runtime_error("ModuleEntry failed");
-}
-
-void* LoadedModule::Symbol(const char* name) const
-{
-  return dlsym(mHandle, name);
-}
-
 IPluginFactory* LoadedModule::NewFactoryReference() const
 {
-  using FactoryFunction = IPluginFactory* (*)();
+  using FactoryFunction = IPluginFactory* (PLUGIN_API*)();
   auto getFactory = reinterpret_cast<FactoryFunction>(Symbol("GetPluginFactory"));
   return getFactory ? getFactory() : nullptr;
 }

@@ -1,11 +1,14 @@
 #pragma once
-// A small VST3 host for tests: loads the built bundle with dlopen, creates
-// instances through its factory, and supplies the host-side objects that
-// plug-ins talk to (parameter change lists, a byte stream, a component
-// handler). Everything stays on the calling thread.
+// A small VST3 host for tests: loads the built module as a host of the
+// platform does (dlopen and ModuleEntry on Linux, LoadedModulePosix.cpp;
+// LoadLibrary and InitDll on Windows, LoadedModuleWin.cpp), creates instances
+// through its factory, and supplies the host-side objects that plug-ins talk
+// to (parameter change lists, a byte stream, a component handler).
+// Everything stays on the calling thread.
 
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +33,9 @@ public:
   void* Symbol(const char* name) const;
   IPluginFactory* NewFactoryReference() const;  // GetPluginFactory()
   const std::string& Path() const { return mPath; }
+  void* Handle() const { return mHandle; }  // the loader's handle: on Windows the module's HMODULE
+  // The names in the module's table of exported symbols.
+  std::set<std::string> ExportedNames() const;
 
 private:
   LoadedModule();
