@@ -1,13 +1,13 @@
 #include "kit/core/IPlugBase.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <stdexcept>
 
+#include "kit/core/ChannelPairs.h"
 #include "kit/core/KitTrace.h"
 
 IPlugBase::IPlugBase(PluginCreationInfo /*creationInfo*/, int nParams, const char* channelIOStr, int nPresets,
@@ -43,24 +43,9 @@ IPlugBase::~IPlugBase() = default;
 
 void IPlugBase::ParseChannelConfigs(const char* channelIOStr)
 {
-  // Items "%d-%d" separated by one blank; an item without two numbers is skipped.
-  const char* cursor = channelIOStr;
-  while (cursor && *cursor)
-  {
-    char* end = nullptr;
-    errno = 0;
-    const long inputs = std::strtol(cursor, &end, 10);
-    if (end != cursor && *end == '-' && errno == 0)
-    {
-      const char* second = end + 1;
-      const long outputs = std::strtol(second, &end, 10);
-      if (end != second && errno == 0 && inputs >= 0 && outputs >= 0 && inputs <= 64 && outputs <= 64)
-        mChannelConfigs.push_back({static_cast<int>(inputs), static_cast<int>(outputs)});
-    }
-    cursor = std::strchr(cursor, ' ');
-    if (cursor)
-      ++cursor;
-  }
+  for (const ChannelPair& pair : ReadChannelPairs(channelIOStr))
+    if (pair.inputs >= 0 && pair.outputs >= 0 && pair.inputs <= 64 && pair.outputs <= 64)
+      mChannelConfigs.push_back({pair.inputs, pair.outputs});
 }
 
 PluginParameter* IPlugBase::ParamAt(int paramIdx)
