@@ -114,17 +114,27 @@ int16_t CEffectProcess::Initialize(double sampleRate)
   if (IsInitialized())
     return kNoError;
   mSampleRate = sampleRate;
+  // A failed initialisation leaves the process as it was, for another try.
+  const size_t controlsBefore = mControls.size();
+  const int32_t bypassBefore = mMasterBypassControl;
+  int16_t result = kNoError;
   try
   {
     InitializeProcess();
   }
   catch (const CDAEError& error)
   {
-    return error.Code();
+    result = error.Code();
   }
   catch (...)
   {
-    return kUnknownError;
+    result = kUnknownError;
+  }
+  if (result != kNoError)
+  {
+    mControls.resize(controlsBefore);
+    mMasterBypassControl = bypassBefore;
+    return result;
   }
   mInitialized.store(true, std::memory_order_release);
   return kNoError;

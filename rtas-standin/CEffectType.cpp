@@ -22,7 +22,14 @@ CEffectType::CEffectType(int32_t typeId, int32_t productCode, int32_t category)
 
 CEffectType::~CEffectType()
 {
-  NoteCall("~CEffectType", {Hex(mTypeId)});
+  try
+  {
+    NoteCall("~CEffectType", {Hex(mTypeId)});
+  }
+  catch (...)
+  {
+    // Without memory for the line the record goes without it.
+  }
 }
 
 void CEffectType::DeclareTypeNames(const char* names)
@@ -59,22 +66,19 @@ int32_t CEffectType::TypeGestaltAt(int32_t index) const
 
 rtas_host::ProcessFace* CEffectType::NewProcess()
 {
-  NoteCall("NewProcess", {Hex(mTypeId)});
+  // Nothing unwinds into the host: a creator that raises makes no process.
   CEffectProcess* process = nullptr;
   try
   {
+    NoteCall("NewProcess", {Hex(mTypeId)});
     process = mCreator ? mCreator() : nullptr;
   }
   catch (...)
   {
-    NoteCall("NewProcess failed", {Hex(mTypeId)});
     return nullptr;
   }
   if (!process)
-  {
-    NoteCall("NewProcess made none", {Hex(mTypeId)});
     return nullptr;
-  }
   process->AttachToType(mTypeId, ChannelCountForStemFormat(mInputStemFormat),
                         ChannelCountForStemFormat(mOutputStemFormat));
   return process;

@@ -100,8 +100,9 @@ public:
   virtual int32_t InputCount() const = 0;
   virtual int32_t OutputCount() const = 0;
 
-  // The library initialises the process at the host's sample rate (once;
-  // later calls change nothing). Answers kNoError or the failure's code.
+  // The library initialises the process at the host's sample rate. Once it
+  // has succeeded, later calls change nothing; one that fails leaves the
+  // process as it was. Answers kNoError or the failure's code.
   virtual int16_t Initialize(double sampleRate) = 0;
   // [audio] One block of InputCount() inputs and OutputCount() outputs of
   // frames samples each; outputs may be the inputs. Before Initialize the

@@ -47,12 +47,19 @@ std::string LineOf(const char* name, const std::vector<std::string>& arguments)
 }
 }
 
-void NoteCall(const char* name, const std::vector<std::string>& arguments)
+void NoteCall(const char* name, const std::vector<std::string>& arguments) noexcept
 {
-  std::string line = LineOf(name, arguments);
-  Record& record = TheRecord();
-  std::lock_guard<std::mutex> guard(record.lock);
-  record.calls.push_back(std::move(line));
+  // Called from destructors: a line that finds no memory is left out.
+  try
+  {
+    std::string line = LineOf(name, arguments);
+    Record& record = TheRecord();
+    std::lock_guard<std::mutex> guard(record.lock);
+    record.calls.push_back(std::move(line));
+  }
+  catch (...)
+  {
+  }
 }
 
 void RecordCall(const char* name, const std::vector<std::string>& arguments)

@@ -17,8 +17,8 @@ namespace library_record
 // Records one call, then raises when a failure waits for its name. The
 // arguments are formatted by the helpers below and joined with ", ".
 void RecordCall(const char* name, const std::vector<std::string>& arguments = {});
-// Records one call that never raises (destructors, and calls the host makes).
-void NoteCall(const char* name, const std::vector<std::string>& arguments = {});
+// Records one call that never raises (destructors, and calls that cannot fail).
+void NoteCall(const char* name, const std::vector<std::string>& arguments = {}) noexcept;
 
 std::vector<std::string> Calls();
 // The line at index, copied into storage that lives until the next change; "" outside.

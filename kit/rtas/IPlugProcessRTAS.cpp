@@ -60,6 +60,13 @@ void IPlugProcessRTAS::InitializeProcess()
 {
   CEffectProcessRTAS::InitializeProcess();
   AddHostControls();
+  // Every value reaches the processing state before the first block, as a
+  // restore carries it: a new object's smoothers and detectors still hold
+  // zeros, which would run "Stereo Width" at 0 % and aim the automatic gain
+  // at 0 dB until the host moved those controls.
+  ByteChunk current;
+  if (mPlugin->SaveParamValues(current))
+    mPlugin->RestoreParamBlock(current.Data(), current.Size());
   mPlugin->PrepareToProcess(GetSampleRate(), mBlockSize);
 }
 

@@ -4,6 +4,7 @@
 // deliverable's instance factory and takes the host's quantum as the block
 // size (32 when the host gives none). Its initialisation adds the host
 // controls ("Master Bypass" as control 1, parameter i as control i + 2),
+// carries every current value into the processing state as a restore does,
 // sets the sample rate and resets the processing once. It renders the
 // host's blocks through the base (under PluginMutex, bypass included),
 // applies the host's control moves, reads and writes the settings chunk,
