@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "pluginterfaces/vst/vstspeaker.h"
+#include "tests/support/ParamBlock.h"
 #include "tests/vst3/Vst3HostHarness.h"
 #include "tools/hosts/rtas-host/RtasHostModule.h"
 
@@ -34,19 +35,6 @@ Steinberg::IPluginFactory* Vst3Factory()
 {
   static Steinberg::IPluginFactory* factory = vst3_host::LoadedModule::Get().NewFactoryReference();
   return factory;
-}
-
-std::vector<uint8_t> BlockBytes(const double (&values)[13])
-{
-  std::vector<uint8_t> bytes;
-  for (double value : values)
-  {
-    uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof(bits));
-    for (int byte = 0; byte < 8; ++byte)
-      bytes.push_back(static_cast<uint8_t>(bits >> (8 * byte)));
-  }
-  return bytes;
 }
 
 // Where a control move lands: both formats carry these exactly.
@@ -85,15 +73,15 @@ public:
   }
 
   // The same saved settings into both: a chunk and a state.
-  void RestoreBoth(const double (&values)[13])
+  void RestoreBoth(const ByteChunk& block)
   {
     rtas_host::HostChunk chunk = rtas_host::ReadChunk(*mRtas, kProductCode);
-    const std::vector<uint8_t> block = BlockBytes(values);
-    std::memcpy(chunk.Data(), block.data(), block.size());
+    ASSERT_EQ(block.Size(), 104);
+    std::memcpy(chunk.Data(), block.Data(), 104);
     ASSERT_EQ(mRtas->SetChunk(kProductCode, chunk.Header()), rtas_host::kNoError);
 
-    std::vector<uint8_t> state = block;
-    state.insert(state.end(), {0, 0, 0, 0});
+    std::vector<uint8_t> state(block.Data(), block.Data() + block.Size());
+    state.insert(state.end(), {0, 0, 0, 0});  // not bypassed
     vst3_host::ByteStream stream(state);
     ASSERT_EQ(mVst3.controller->setState(&stream), Steinberg::kResultOk);
   }
@@ -210,8 +198,7 @@ TEST_P(RtasAgainstVst3, TheSameSettingsAndBlocksGiveTheSameSamples)
   for (int frames : {quantum, 1, 7, quantum, 100})
     pair.ExpectSameBlock(frames);
 
-  const double busy[13] = {1, 0, 3, 1, 0, 0, 0, 6.5, -20, -40, 150, 0, 1};
-  pair.RestoreBoth(busy);
+  pair.RestoreBoth(BlockOf({1, 0, 3, 1, 0, 0, 0, 6.5, -20, -40, 150, 0, 1}));
   for (int frames : {quantum, 1000, 13, quantum, quantum})
     pair.ExpectSameBlock(frames);
   EXPECT_NE(pair.lastOutput, pair.lastInput);
@@ -246,8 +233,7 @@ TEST_P(RtasAgainstVst3, TheSameSettingsAndBlocksGiveTheSameSamples)
   pair.Bypass(false);
   pair.ExpectSameBlock(quantum);
 
-  const double other[13] = {0, 0, 2, 0, 1, 0, 0, -12, -6, 25, 0, 1, 0};
-  pair.RestoreBoth(other);
+  pair.RestoreBoth(BlockOf({0, 0, 2, 0, 1, 0, 0, -12, -6, 25, 0, 1, 0}));
   for (int frames : {quantum, 2048, 5, quantum})
     pair.ExpectSameBlock(frames);
 }

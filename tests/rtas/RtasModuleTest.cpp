@@ -3,7 +3,6 @@
 // module's group and types, the host controls, and the settings chunk.
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -12,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/ExportedSymbols.h"
 #include "tools/hosts/rtas-host/RtasHostModule.h"
 
 using namespace rtas_host;
@@ -63,19 +63,8 @@ void PutDoubleAt(uint8_t* bytes, double value)
 
 TEST(RtasModule, ExportsOnlyItsFourEntries)
 {
-  const std::string command = "nm -D --defined-only '" + Module().Path() + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::set<std::string> exported;
-  char line[512];
-  while (std::fgets(line, sizeof(line), pipe))
-  {
-    char address[64], kind[8], name[400];
-    if (std::sscanf(line, "%63s %7s %399s", address, kind, name) == 3)
-      exported.insert(name);
-  }
-  pclose(pipe);
-  EXPECT_EQ(exported, (std::set<std::string>{"NewPlugIn", "WinPlugInClose", "WinPlugInOpen", "_PI_GetRoutineDescriptor"}));
+  EXPECT_EQ(ExportedSymbols(Module().Path()),
+            (std::set<std::string>{"NewPlugIn", "WinPlugInClose", "WinPlugInOpen", "_PI_GetRoutineDescriptor"}));
 }
 
 TEST(RtasModule, TheOpenModuleOffersAMonoAndAStereoType)

@@ -3,9 +3,9 @@
 
 #include <dlfcn.h>
 
-#include <cstdio>
 #include <stdexcept>
 
+#include "tests/support/ExportedSymbols.h"
 #include "tests/vst3/Vst3HostHarness.h"
 
 namespace vst3_host
@@ -30,21 +30,7 @@ void* LoadedModule::Symbol(const char* name) const
 // The dynamic symbol table as nm reads it from the file.
 std::set<std::string> LoadedModule::ExportedNames() const
 {
-  const std::string command = "nm -D --defined-only '" + mPath + "'";
-  std::set<std::string> exported;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe)
-    return exported;
-  char line[512];
-  while (std::fgets(line, sizeof(line), pipe))
-  {
-    char address[64], type[8], name[400];
-    if (std::sscanf(line, "%63s %7s %399s", address, type, name) == 3)
-      exported.insert(name);
-  }
-  if (pclose(pipe) != 0)
-    exported.insert("(nm failed)");
-  return exported;
+  return ExportedSymbols(mPath);
 }
 
 }  // namespace vst3_host
