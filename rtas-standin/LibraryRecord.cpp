@@ -10,6 +10,10 @@ namespace library_record
 {
 namespace
 {
+// A module that runs for hours (its editor moving host controls) keeps the
+// first lines only; a test's record is far shorter.
+constexpr size_t kMaxLines = 100000;
+
 struct PendingFailure
 {
   std::string name;
@@ -55,7 +59,8 @@ void NoteCall(const char* name, const std::vector<std::string>& arguments) noexc
     std::string line = LineOf(name, arguments);
     Record& record = TheRecord();
     std::lock_guard<std::mutex> guard(record.lock);
-    record.calls.push_back(std::move(line));
+    if (record.calls.size() < kMaxLines)
+      record.calls.push_back(std::move(line));
   }
   catch (...)
   {
@@ -70,7 +75,8 @@ void RecordCall(const char* name, const std::vector<std::string>& arguments)
   bool raising = false;
   {
     std::lock_guard<std::mutex> guard(record.lock);
-    record.calls.push_back(std::move(line));
+    if (record.calls.size() < kMaxLines)
+      record.calls.push_back(std::move(line));
     for (size_t index = 0; index < record.failures.size(); ++index)
     {
       if (record.failures[index].name == name)

@@ -1,7 +1,7 @@
 #pragma once
 // The stand-in's record of what the plug-in tells the library: one line per
-// call, "Name(arguments)", in the order of the calls, module-wide. Tests
-// read it back; our host reads it through the module face.
+// call, "Name(arguments)", in the order of the calls, module-wide, up to
+// 100000 lines. Tests read it back; our host reads it through the module face.
 //
 // A test can also make a library call fail: RaiseOnCall makes the next call
 // of that name raise a CDAEError after it has been recorded.

@@ -82,3 +82,6 @@ void operator delete(void* memory, std::align_val_t) noexcept { FreeAligned(memo
 void operator delete[](void* memory, std::align_val_t) noexcept { FreeAligned(memory); }
 void operator delete(void* memory, std::size_t, std::align_val_t) noexcept { FreeAligned(memory); }
 void operator delete[](void* memory, std::size_t, std::align_val_t) noexcept { FreeAligned(memory); }
+// What a nothrow new-expression calls when the constructor raises.
+void operator delete(void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
+void operator delete[](void* memory, const std::nothrow_t&) noexcept { std::free(memory); }
