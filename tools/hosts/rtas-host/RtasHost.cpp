@@ -13,6 +13,7 @@
 // channel after channel, as little-endian 32-bit floats: the same run on
 // another platform must give the same file.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -138,11 +139,9 @@ private:
 
 bool AllFinite(const std::vector<std::vector<float>>& block)
 {
-  for (const auto& channel : block)
-    for (float sample : channel)
-      if (!std::isfinite(sample))
-        return false;
-  return true;
+  return std::all_of(block.begin(), block.end(), [](const std::vector<float>& channel) {
+    return std::all_of(channel.begin(), channel.end(), [](float sample) { return std::isfinite(sample); });
+  });
 }
 
 void ListGroup(GroupFace& group)
