@@ -5,11 +5,14 @@
         per-channel frames, peak and RMS
     wavcompare.py match REFERENCE SAVED RELOADED GAIN_DB
         exit 0 when every sample is finite, SAVED lies GAIN_DB above REFERENCE
-        and RELOADED matches SAVED: peaks within 0.05 and 0.03 dB, RMS within 0.15 dB
+        and RELOADED matches SAVED: amplitudes within 0.05 and 0.03 dB, RMS within 0.15 dB
 
 Levels, not samples: the Dummy backend's sine runs on from engine start, so two
-exports catch it at different phases; the peak of a sampled sine hardly depends
-on the phase, the RMS of one second of it (no whole number of periods) a little.
+exports catch it at different phases. The largest sample of a sampled sine
+depends on where the samples fall on its crests (by a few tenths of a dB for a
+sine of a few kHz), so the level compared is the sine's amplitude, which three
+consecutive samples give exactly; the RMS of one second of it (no whole number
+of periods) depends on the phase a little.
 """
 import math
 import struct
@@ -40,8 +43,29 @@ def read_float_wav(path):
     return [values[channel::channels] for channel in range(channels)]
 
 
+def amplitude(samples):
+    """The amplitude of a sampled sine: at a crest x[n] with neighbours x[n-1], x[n+1],
+    cos(w) = (x[n-1] + x[n+1]) / (2 x[n]) and A^2 = x[n]^2 + ((x[n+1] - x[n-1]) / (2 sin w))^2.
+    The median over the crests of the second half (the gain has settled there)."""
+    peak = max(abs(v) for v in samples)
+    estimates = []
+    for n in range(max(len(samples) // 2, 1), len(samples) - 1):
+        previous, current, following = samples[n - 1], samples[n], samples[n + 1]
+        if current <= 0.5 * peak or current < previous or current < following:
+            continue
+        cosine = (previous + following) / (2.0 * current)
+        if not -1.0 < cosine < 1.0:
+            continue
+        slope = (following - previous) / (2.0 * math.sqrt(1.0 - cosine * cosine))
+        estimates.append(math.sqrt(current * current + slope * slope))
+    if not estimates:
+        return peak
+    estimates.sort()
+    return estimates[len(estimates) // 2]
+
+
 def stats(channels):
-    return [(max(abs(v) for v in ch), math.sqrt(sum(v * v for v in ch) / len(ch))) for ch in channels]
+    return [(amplitude(ch), math.sqrt(sum(v * v for v in ch) / len(ch))) for ch in channels]
 
 
 def db(ratio):
@@ -58,7 +82,7 @@ def main():
             print(f"  {path}: non-finite samples")
             return 1
         for index, (peak, rms) in enumerate(stats(channels)):
-            print(f"  {path} channel {index}: {len(channels[index])} frames, peak {peak:.6f}, RMS {rms:.6f}")
+            print(f"  {path} channel {index}: {len(channels[index])} frames, amplitude {peak:.6f}, RMS {rms:.6f}")
         exports.append(stats(channels))
     if command == "stats":
         return 0
@@ -71,7 +95,7 @@ def main():
         return 1
     ok = True
     for channel in range(2):
-        for what, index, gain_tolerance, drift_tolerance in (("peak", 0, 0.05, 0.03), ("RMS", 1, 0.15, 0.15)):
+        for what, index, gain_tolerance, drift_tolerance in (("amplitude", 0, 0.05, 0.03), ("RMS", 1, 0.15, 0.15)):
             applied = db(saved[channel][index] / reference[channel][index])
             drift = db(reloaded[channel][index] / saved[channel][index])
             print(f"  channel {channel} {what}: {applied:+.3f} dB against the reference, reloaded {drift:+.4f} dB")
