@@ -26,34 +26,30 @@ void HeadlessEditorPlatform::StopRedrawTimer()
 }
 
 void HeadlessEditorPlatform::ShowTextEntry(const EditorRect& box, const std::string& text, int maxLength,
-                                           const EditorTextStyle& /*style*/)
+                                           const EditorTextStyle& style)
 {
-  HideValueEntry();
-  mTextEntryOpen = true;
-  mEntrySelected = true;
   mEntryBox = box;
-  mEntryMaxLength = maxLength;
-  mEntryText = text.substr(0, maxLength > 0 ? static_cast<size_t>(maxLength) : 0);
+  mEntry.OpenTextField(box, text, maxLength, style);
 }
 
 void HeadlessEditorPlatform::ShowMenu(const EditorRect& box, const std::vector<std::string>& items, int chosenItem,
-                                      const EditorTextStyle& /*style*/)
+                                      const EditorTextStyle& style)
 {
-  HideValueEntry();
-  mMenuOpen = true;
   mEntryBox = box;
-  mMenuItems = items;
-  mMenuChosenItem = chosenItem;
+  const EditorRect bounds = mGraphics ? EditorRect{0, 0, mGraphics->Width(), mGraphics->Height()} : box;
+  mEntry.OpenMenu(box, items, chosenItem, style, bounds);
 }
 
 void HeadlessEditorPlatform::HideValueEntry()
 {
-  mTextEntryOpen = false;
-  mMenuOpen = false;
-  mEntrySelected = false;
-  mEntryText.clear();
-  mMenuItems.clear();
-  mMenuChosenItem = -1;
+  mEntry.Close();
+}
+
+bool HeadlessEditorPlatform::HandleKey(const EditorKey& key, bool down)
+{
+  if (!down)
+    return mEntry.IsOpen();
+  return mEntry.Report(mEntry.KeyDown(key), mGraphics);
 }
 
 void HeadlessEditorPlatform::FireTimer()
@@ -64,21 +60,16 @@ void HeadlessEditorPlatform::FireTimer()
 
 void HeadlessEditorPlatform::TypeText(const char* text)
 {
-  if (!mTextEntryOpen || !text)
-    return;
-  if (mEntrySelected)
-  {
-    mEntryText.clear();
-    mEntrySelected = false;
-  }
-  for (const char* cursor = text; *cursor; ++cursor)
-    if (IsValueEntryCharacter(*cursor) && static_cast<int>(mEntryText.size()) < mEntryMaxLength)
-      mEntryText.push_back(*cursor);
+  // Typing replaces the selection, also when nothing the field takes is typed.
+  if (mEntry.IsAllSelected())
+    mEntry.KeyDown(EditorKey{kEditorKeyBackspace});
+  for (const char* cursor = text; cursor && *cursor; ++cursor)
+    mEntry.TypeCharacter(static_cast<unsigned char>(*cursor));
 }
 
 void HeadlessEditorPlatform::PressEnter()
 {
-  if (mTextEntryOpen && mGraphics)
+  if (mEntry.IsTextField() && mGraphics)
     mGraphics->EndTextEntry(true);
 }
 
@@ -86,19 +77,14 @@ void HeadlessEditorPlatform::PressEscape()
 {
   if (!mGraphics)
     return;
-  if (mTextEntryOpen)
+  if (mEntry.IsTextField())
     mGraphics->EndTextEntry(false);
-  else if (mMenuOpen)
+  else if (mEntry.IsMenu())
     mGraphics->EndMenu(-1);
 }
 
 void HeadlessEditorPlatform::PickMenuItem(int item)
 {
-  if (mMenuOpen && mGraphics)
+  if (mEntry.IsMenu() && mGraphics)
     mGraphics->EndMenu(item);
-}
-
-bool HeadlessEditorPlatform::HandleKey(const EditorKey& /*key*/, bool /*down*/)
-{
-  return false;
 }

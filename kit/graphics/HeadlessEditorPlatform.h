@@ -1,9 +1,11 @@
 #pragma once
 // A platform without a window system: the graphics draw into their surface
 // as usual, and tests and tools play the user's side (fire the timer, type
-// into the edit field, press Enter or Escape, pick menu items) through the
-// operations below.
+// into the edit field, press keys, pick menu items) through the operations
+// below. The edit field and the menu are the toolkit's own
+// (EditorValueEntry), as windowed platforms without native ones draw them.
 
+#include "kit/graphics/EditorValueEntry.h"
 #include "kit/graphics/IGraphicsPlatform.h"
 
 class HeadlessEditorPlatform final : public IGraphicsPlatform
@@ -21,7 +23,7 @@ public:
                      const EditorTextStyle& style) override;
   void ShowMenu(const EditorRect& box, const std::vector<std::string>& items, int chosenItem,
                 const EditorTextStyle& style) override;
-  std::string TextEntryContents() const override { return mEntryText; }
+  std::string TextEntryContents() const override { return mEntry.Text(); }
   void HideValueEntry() override;
   bool HandleKey(const EditorKey& key, bool down) override;
 
@@ -31,12 +33,15 @@ public:
   // The union of the areas invalidated since the last ClearInvalidated.
   EditorRect InvalidatedArea() const { return mInvalidated; }
   void ClearInvalidated() { mInvalidated = EditorRect{}; }
-  bool IsTextEntryOpen() const { return mTextEntryOpen; }
-  bool IsMenuOpen() const { return mMenuOpen; }
+  bool IsTextEntryOpen() const { return mEntry.IsTextField(); }
+  bool IsMenuOpen() const { return mEntry.IsMenu(); }
+  // The box the graphics gave for the edit field or menu.
   EditorRect EntryBox() const { return mEntryBox; }
-  int EntryMaxLength() const { return mEntryMaxLength; }
-  const std::vector<std::string>& MenuItems() const { return mMenuItems; }
-  int MenuChosenItem() const { return mMenuChosenItem; }
+  int EntryMaxLength() const { return mEntry.MaxLength(); }
+  const std::vector<std::string>& MenuItems() const { return mEntry.Items(); }
+  int MenuChosenItem() const { return mEntry.ChosenItem(); }
+  // The open edit field or menu itself: where it lies, what it highlights.
+  const EditorValueEntry& Entry() const { return mEntry; }
 
   // ---- The user's side ----
   // One timer tick, as the timer would deliver it (also when it is not running).
@@ -54,12 +59,6 @@ private:
   bool mTimerRunning = false;
   int mTimerIntervalMs = 0;
   EditorRect mInvalidated;
-  bool mTextEntryOpen = false;
-  bool mMenuOpen = false;
-  bool mEntrySelected = false;
   EditorRect mEntryBox;
-  int mEntryMaxLength = 0;
-  std::string mEntryText;
-  std::vector<std::string> mMenuItems;
-  int mMenuChosenItem = -1;
+  EditorValueEntry mEntry;
 };

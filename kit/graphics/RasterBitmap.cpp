@@ -54,6 +54,18 @@ void RasterBitmap::Fill(const EditorColor& color)
     std::memcpy(&mPixels[offset], rgba, 4);
 }
 
+void FillBitmapRect(RasterBitmap& destination, const EditorRect& rect, const EditorColor& color, const EditorRect& clip)
+{
+  const EditorRect area = rect.Intersection(clip).Intersection(destination.Bounds());
+  if (area.IsEmpty())
+    return;
+  const uint8_t rgba[4] = {ClampChannel(color.red), ClampChannel(color.green), ClampChannel(color.blue),
+                           ClampChannel(color.alpha)};
+  for (int32_t y = area.top; y < area.bottom; ++y)
+    for (int32_t x = area.left; x < area.right; ++x)
+      std::memcpy(destination.PixelAt(x, y), rgba, 4);
+}
+
 void BlendPixel(uint8_t* pixel, int32_t red, int32_t green, int32_t blue, int32_t alpha)
 {
   if (alpha <= 0)

@@ -52,6 +52,9 @@ void BlendBitmapRect(RasterBitmap& destination, int32_t destX, int32_t destY, co
 void BlendCoverageMask(RasterBitmap& destination, int32_t destX, int32_t destY, const uint8_t* coverage,
                        int32_t width, int32_t height, int32_t pitch, const EditorColor& color, const EditorRect& clip);
 
+// Sets every pixel of rect to the colour, alpha included.
+void FillBitmapRect(RasterBitmap& destination, const EditorRect& rect, const EditorColor& color, const EditorRect& clip);
+
 // Draws the colour (red, green, blue) with the given alpha (0-255) over one
 // pixel of an RGBA bitmap.
 void BlendPixel(uint8_t* pixel, int32_t red, int32_t green, int32_t blue, int32_t alpha);

@@ -351,6 +351,41 @@ TEST(IGraphicsValueEntry, ListsAndSwitchesOfferAMenuOfTheirDisplayTexts)
   EXPECT_EQ(fixture.plugin.ParamAt(kSwitch)->Value(), 0.0);
 }
 
+TEST(IGraphicsValueEntry, KeysThatTheHostForwardsReachTheOpenEntryOnly)
+{
+  EntryFixture fixture;
+  auto character = [](char symbol) {
+    EditorKey key;
+    key.character = static_cast<unsigned char>(symbol);
+    return key;
+  };
+  EditorKey enter;
+  enter.virtualKey = kEditorKeyEnter;
+  EXPECT_FALSE(fixture.graphics->OnKeyDown(character('1')));  // nothing open: the host keeps its keys
+  EXPECT_FALSE(fixture.graphics->OnKeyUp(character('1')));
+
+  fixture.Click(70, 80);
+  for (char symbol : std::string("-4.5"))
+  {
+    EXPECT_TRUE(fixture.graphics->OnKeyDown(character(symbol)));
+    EXPECT_TRUE(fixture.graphics->OnKeyUp(character(symbol)));
+  }
+  EXPECT_FALSE(fixture.graphics->OnKeyDown(character('x')));
+  EXPECT_TRUE(fixture.graphics->OnKeyDown(enter));
+  EXPECT_FALSE(fixture.graphics->IsValueEntryOpen());
+  EXPECT_NEAR(fixture.Level(), -4.5, 1e-9);
+
+  fixture.plugin.ParamAt(kChoice)->SetValue(0.0);
+  fixture.Click(120, 20);
+  EditorKey down;
+  down.virtualKey = kEditorKeyDown;
+  EXPECT_TRUE(fixture.graphics->OnKeyDown(down));
+  EXPECT_TRUE(fixture.graphics->OnKeyDown(down));
+  EXPECT_TRUE(fixture.graphics->OnKeyDown(enter));
+  EXPECT_FALSE(fixture.graphics->IsValueEntryOpen());
+  EXPECT_EQ(fixture.plugin.ParamAt(kChoice)->Value(), 2.0);
+}
+
 TEST(IGraphicsValueEntry, ClosingTheWindowCancelsTheEntry)
 {
   EntryFixture fixture;
