@@ -139,3 +139,45 @@ void BlendCoverageMask(RasterBitmap& destination, int32_t destX, int32_t destY, 
     }
   }
 }
+
+std::vector<EditorRect> DifferingAreas(const RasterBitmap& before, const RasterBitmap& after, const EditorRect& area,
+                                       int32_t tileSize)
+{
+  std::vector<EditorRect> areas;
+  const EditorRect bounded = area.Intersection(after.Bounds());
+  if (bounded.IsEmpty())
+    return areas;
+  if (before.Width() != after.Width() || before.Height() != after.Height())
+  {
+    areas.push_back(bounded);
+    return areas;
+  }
+  const int32_t tile = tileSize > 0 ? tileSize : 1;
+  for (int32_t rowTop = bounded.top - bounded.top % tile; rowTop < bounded.bottom; rowTop += tile)
+  {
+    const int32_t top = std::max(rowTop, bounded.top);
+    const int32_t bottom = std::min(rowTop + tile, bounded.bottom);
+    EditorRect run;
+    for (int32_t tileLeft = bounded.left - bounded.left % tile; tileLeft < bounded.right; tileLeft += tile)
+    {
+      const int32_t left = std::max(tileLeft, bounded.left);
+      const int32_t right = std::min(tileLeft + tile, bounded.right);
+      const size_t bytes = static_cast<size_t>(right - left) * 4;
+      bool differs = false;
+      for (int32_t y = top; y < bottom && !differs; ++y)
+        differs = std::memcmp(before.PixelAt(left, y), after.PixelAt(left, y), bytes) != 0;
+      if (differs)
+      {
+        run = run.IsEmpty() ? EditorRect{left, top, right, bottom} : EditorRect{run.left, top, right, bottom};
+      }
+      else if (!run.IsEmpty())
+      {
+        areas.push_back(run);
+        run = EditorRect{};
+      }
+    }
+    if (!run.IsEmpty())
+      areas.push_back(run);
+  }
+  return areas;
+}

@@ -58,3 +58,11 @@ void FillBitmapRect(RasterBitmap& destination, const EditorRect& rect, const Edi
 // Draws the colour (red, green, blue) with the given alpha (0-255) over one
 // pixel of an RGBA bitmap.
 void BlendPixel(uint8_t* pixel, int32_t red, int32_t green, int32_t blue, int32_t alpha);
+
+// Where two bitmaps of the same size differ within area: the tiles of
+// tileSize x tileSize pixels (aligned to the bitmaps' origin, cut to area)
+// that hold a differing pixel, neighbours in a row of tiles joined into one
+// rectangle, rows from the top. Empty when nothing differs; the whole area
+// when the sizes differ.
+std::vector<EditorRect> DifferingAreas(const RasterBitmap& before, const RasterBitmap& after, const EditorRect& area,
+                                       int32_t tileSize);

@@ -7,6 +7,8 @@
 #include <exception>
 #include <string>
 
+#include "kit/vst3/IPlugVST3View.h"
+#include "kit/vst3/ViewPlatform.h"
 #include "pluginterfaces/base/ibstream.h"
 #include "pluginterfaces/vst/ivstparameterchanges.h"
 #include "pluginterfaces/vst/ivstprocesscontext.h"
@@ -629,9 +631,11 @@ tresult PLUGIN_API IPlugVST3::setParamNormalized(ParamID tag, ParamValue value)
   return kResultTrue;
 }
 
-IPlugView* PLUGIN_API IPlugVST3::createView(FIDString /*name*/)
+IPlugView* PLUGIN_API IPlugVST3::createView(FIDString name)
 {
-  return nullptr;
+  if (!name || std::strcmp(name, ViewType::kEditor) != 0 || !Editor() || !ViewPlatform::kType)
+    return nullptr;
+  return new IPlugVST3View(*this);
 }
 
 // ---- Saved state ----

@@ -127,6 +127,9 @@ public:
   // host forwards the reported values here, on its user-interface thread, and
   // is then asked to read every value again.
   tresult PLUGIN_API setParamNormalized(ParamID tag, ParamValue value) override;
+  // [main] A new view of the editor for "editor" (IPlugVST3View), none for
+  // any other name, or where the editor has no window system. The host
+  // releases it.
   Steinberg::IPlugView* PLUGIN_API createView(Steinberg::FIDString name) override;
 
   // ---- IUnitInfo [main]: the root unit 0 alone, no program lists ----

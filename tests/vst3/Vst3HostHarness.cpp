@@ -1,6 +1,7 @@
 #include "tests/vst3/Vst3HostHarness.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -18,6 +19,26 @@ IPluginFactory* LoadedModule::NewFactoryReference() const
   using FactoryFunction = IPluginFactory* (PLUGIN_API*)();
   auto getFactory = reinterpret_cast<FactoryFunction>(Symbol("GetPluginFactory"));
   return getFactory ? getFactory() : nullptr;
+}
+
+tresult PLUGIN_API ComponentHandler::beginEdit(Vst::ParamID id)
+{
+  edits.push_back("begin " + std::to_string(id));
+  return kResultOk;
+}
+
+tresult PLUGIN_API ComponentHandler::performEdit(Vst::ParamID id, Vst::ParamValue value)
+{
+  char text[64];
+  std::snprintf(text, sizeof(text), "edit %u %.6g", static_cast<unsigned>(id), value);
+  edits.emplace_back(text);
+  return kResultOk;
+}
+
+tresult PLUGIN_API ComponentHandler::endEdit(Vst::ParamID id)
+{
+  edits.push_back("end " + std::to_string(id));
+  return kResultOk;
 }
 
 tresult PLUGIN_API ParamQueue::getPoint(int32 index, int32& sampleOffset, Vst::ParamValue& value)

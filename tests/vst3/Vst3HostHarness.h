@@ -115,18 +115,20 @@ private:
   bool mFailing = false;
 };
 
+// Keeps the edits that the plug-in reports, as "begin 8", "edit 8 0.8", "end 8".
 class ComponentHandler : public StackObject<Vst::IComponentHandler>
 {
 public:
-  tresult PLUGIN_API beginEdit(Vst::ParamID) override { return kResultOk; }
-  tresult PLUGIN_API performEdit(Vst::ParamID, Vst::ParamValue) override { return kResultOk; }
-  tresult PLUGIN_API endEdit(Vst::ParamID) override { return kResultOk; }
+  tresult PLUGIN_API beginEdit(Vst::ParamID id) override;
+  tresult PLUGIN_API performEdit(Vst::ParamID id, Vst::ParamValue value) override;
+  tresult PLUGIN_API endEdit(Vst::ParamID id) override;
   tresult PLUGIN_API restartComponent(int32 flags) override
   {
     restartFlags.push_back(flags);
     return kResultOk;
   }
   std::vector<int32> restartFlags;
+  std::vector<std::string> edits;
 };
 
 // One plug-in instance through the three faces a host uses. Initialised,

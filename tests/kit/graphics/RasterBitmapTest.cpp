@@ -3,7 +3,12 @@
 
 #include "kit/graphics/RasterBitmap.h"
 
+#include <utility>
+#include <vector>
+
 #include <gtest/gtest.h>
+
+#include "tests/kit/graphics/GraphicsTestSupport.h"
 
 namespace
 {
@@ -105,4 +110,43 @@ TEST(RasterBitmap, CoverageMaskDrawsTheColourByCoverageAndColourAlpha)
   const uint8_t full = 255;
   BlendCoverageMask(faint, 0, 0, &full, 1, 1, 1, {51, 255, 255, 255}, kEverything);
   ExpectPixel(faint, 0, 0, 51, 51, 51, 255, 1);
+}
+
+TEST(RasterBitmap, FillSetsTheRectangleWithinTheClip)
+{
+  RasterBitmap destination = Filled(4, 4, {255, 0, 0, 0});
+  FillBitmapRect(destination, {1, 1, 9, 3}, {128, 10, 20, 30}, EditorRect{0, 0, 3, 4});
+  ExpectPixel(destination, 1, 1, 10, 20, 30, 128);
+  ExpectPixel(destination, 2, 2, 10, 20, 30, 128);
+  ExpectPixel(destination, 3, 1, 0, 0, 0, 255);  // clipped away
+  ExpectPixel(destination, 1, 3, 0, 0, 0, 255);  // outside the rectangle
+}
+
+TEST(RasterBitmap, DifferingAreasAreTheChangedTilesJoinedAlongARow)
+{
+  const struct
+  {
+    std::vector<std::pair<int, int>> changed;
+    EditorRect area;
+    std::vector<EditorRect> areas;
+  } cases[] = {
+    {{}, {0, 0, 40, 20}, {}},
+    {{{5, 5}}, {0, 0, 40, 20}, {{0, 0, 16, 16}}},
+    {{{5, 5}, {20, 5}}, {0, 0, 40, 20}, {{0, 0, 32, 16}}},  // neighbours in a row: one rectangle
+    {{{5, 5}, {35, 5}}, {0, 0, 40, 20}, {{0, 0, 16, 16}, {32, 0, 40, 16}}},
+    {{{35, 17}, {5, 5}}, {0, 0, 40, 20}, {{0, 0, 16, 16}, {32, 16, 40, 20}}},  // rows from the top, cut to the bitmap
+    {{{5, 5}}, {4, 4, 10, 10}, {{4, 4, 10, 10}}},  // cut to the area
+    {{{30, 5}}, {4, 4, 10, 10}, {}},  // a change outside the area
+  };
+  for (const auto& testCase : cases)
+  {
+    RasterBitmap before = Filled(40, 20, {255, 1, 2, 3});
+    RasterBitmap after = before;
+    for (const auto& [x, y] : testCase.changed)
+      after.PixelAt(x, y)[3] = 254;
+    EXPECT_EQ(DifferingAreas(before, after, testCase.area, 16), testCase.areas) << testCase.changed.size();
+  }
+  RasterBitmap smaller(10, 10);
+  EXPECT_EQ(DifferingAreas(smaller, Filled(40, 20, {255, 1, 2, 3}), {0, 0, 50, 50}, 16),
+            (std::vector<EditorRect>{{0, 0, 40, 20}}));
 }

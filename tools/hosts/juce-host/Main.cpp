@@ -5,23 +5,23 @@
 // restores it into a second instance and expects the same output sample for
 // sample. Any non-finite sample fails the run.
 //
+// With --editor it opens the plug-in's editor in a window instead and
+// checks it as a user sees it (EditorCheck.cpp).
+//
 // Usage: morvek-juce-host <path to MorvekLintora.vst3>
+//        morvek-juce-host --editor <path to MorvekLintora.vst3> <reference PNG> <folder for screenshots>
 // Exit status 0 when every check held, 1 otherwise.
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "HostChecks.h"
+#include "XWindowTree.h"
 
 #include <cmath>
 #include <iostream>
 #include <memory>
 #include <vector>
 
-namespace
+namespace host_checks
 {
-constexpr double kSampleRate = 44100.0;
-constexpr int kBlockSize = 512;
-constexpr int kBlocks = 120;  // about 1.4 s of audio
-constexpr int kSettleFrames = 22050;  // the parameter smoothers settle within this
-
 int gFailures = 0;
 
 void Check(bool condition, const juce::String& what)
@@ -40,6 +40,59 @@ juce::AudioProcessorParameter* FindParameter(juce::AudioPluginInstance& plugin, 
       return param;
   return nullptr;
 }
+
+// Runs the message loop for a moment, so that the host's asynchronous
+// reactions (parameter values read back after a restore) take place.
+void Dispatch()
+{
+  juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
+}
+
+std::unique_ptr<juce::AudioPluginInstance> Instantiate(juce::VST3PluginFormat& format,
+                                                       const juce::PluginDescription& description)
+{
+  juce::String error;
+  auto plugin = format.createInstanceFromDescription(description, kSampleRate, kBlockSize, error);
+  Check(plugin != nullptr, "instance created (" + error + ")");
+  if (!plugin)
+    return nullptr;
+  auto layout = plugin->getBusesLayout();
+  layout.inputBuses.getReference(0) = juce::AudioChannelSet::stereo();
+  layout.outputBuses.getReference(0) = juce::AudioChannelSet::stereo();
+  Check(plugin->setBusesLayout(layout), "stereo in, stereo out accepted");
+  // Asked while inactive, the host puts each layout to the plug-in itself.
+  auto mono = layout;
+  mono.inputBuses.getReference(0) = juce::AudioChannelSet::mono();
+  mono.outputBuses.getReference(0) = juce::AudioChannelSet::mono();
+  Check(plugin->checkBusesLayoutSupported(mono), "mono in, mono out supported");
+  mono.outputBuses.getReference(0) = juce::AudioChannelSet::stereo();
+  Check(!plugin->checkBusesLayoutSupported(mono), "mono in, stereo out refused");
+  plugin->setRateAndBufferSizeDetails(kSampleRate, kBlockSize);
+  plugin->prepareToPlay(kSampleRate, kBlockSize);
+  Dispatch();
+  return plugin;
+}
+
+std::unique_ptr<juce::PluginDescription> FindTheOneClass(juce::VST3PluginFormat& format, const juce::String& bundle)
+{
+  juce::OwnedArray<juce::PluginDescription> descriptions;
+  format.findAllTypesForFile(descriptions, bundle);
+  std::cout << "Loaded " << bundle << ": " << descriptions.size() << " plug-in class(es)" << std::endl;
+  if (descriptions.size() != 1)
+  {
+    Check(false, "the bundle offers exactly one class");
+    return nullptr;
+  }
+  return std::make_unique<juce::PluginDescription>(*descriptions[0]);
+}
+}  // namespace host_checks
+
+using namespace host_checks;
+
+namespace
+{
+constexpr int kBlocks = 120;  // about 1.4 s of audio
+constexpr int kSettleFrames = 22050;  // the parameter smoothers settle within this
 
 // The test signal: two different tones with a little offset on the right.
 float InputSample(int channel, int frame)
@@ -76,38 +129,6 @@ bool AllFinite(const std::vector<std::vector<float>>& output)
       if (!std::isfinite(sample))
         return false;
   return true;
-}
-
-// Runs the message loop for a moment, so that the host's asynchronous
-// reactions (parameter values read back after a restore) take place.
-void Dispatch()
-{
-  juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
-}
-
-std::unique_ptr<juce::AudioPluginInstance> Instantiate(juce::VST3PluginFormat& format,
-                                                       const juce::PluginDescription& description)
-{
-  juce::String error;
-  auto plugin = format.createInstanceFromDescription(description, kSampleRate, kBlockSize, error);
-  Check(plugin != nullptr, "instance created (" + error + ")");
-  if (!plugin)
-    return nullptr;
-  auto layout = plugin->getBusesLayout();
-  layout.inputBuses.getReference(0) = juce::AudioChannelSet::stereo();
-  layout.outputBuses.getReference(0) = juce::AudioChannelSet::stereo();
-  Check(plugin->setBusesLayout(layout), "stereo in, stereo out accepted");
-  // Asked while inactive, the host puts each layout to the plug-in itself.
-  auto mono = layout;
-  mono.inputBuses.getReference(0) = juce::AudioChannelSet::mono();
-  mono.outputBuses.getReference(0) = juce::AudioChannelSet::mono();
-  Check(plugin->checkBusesLayoutSupported(mono), "mono in, mono out supported");
-  mono.outputBuses.getReference(0) = juce::AudioChannelSet::stereo();
-  Check(!plugin->checkBusesLayoutSupported(mono), "mono in, stereo out refused");
-  plugin->setRateAndBufferSizeDetails(kSampleRate, kBlockSize);
-  plugin->prepareToPlay(kSampleRate, kBlockSize);
-  Dispatch();
-  return plugin;
 }
 
 void ListParameters(juce::AudioPluginInstance& plugin)
@@ -162,24 +183,27 @@ void SetValue(juce::AudioPluginInstance& plugin, const char* name, float normali
 
 int main(int argc, char* argv[])
 {
-  if (argc != 2)
+  const bool editor = argc == 5 && juce::String(argv[1]) == "--editor";
+  if (argc != 2 && !editor)
   {
-    std::cerr << "usage: morvek-juce-host <path to MorvekLintora.vst3>" << std::endl;
+    std::cerr << "usage: morvek-juce-host <path to MorvekLintora.vst3>\n"
+              << "       morvek-juce-host --editor <path to MorvekLintora.vst3> <reference PNG> <folder for screenshots>"
+              << std::endl;
     return 2;
   }
+  if (editor)
+    x_tree::PrepareLikeAJuceApplication();
   juce::ScopedJuceInitialiser_GUI juce;
-  const juce::String bundle = juce::File::getCurrentWorkingDirectory().getChildFile(argv[1]).getFullPathName();
+  const juce::File here = juce::File::getCurrentWorkingDirectory();
+  const juce::String bundle = here.getChildFile(argv[editor ? 2 : 1]).getFullPathName();
 
   juce::VST3PluginFormat format;
-  juce::OwnedArray<juce::PluginDescription> descriptions;
-  format.findAllTypesForFile(descriptions, bundle);
-  std::cout << "Loaded " << bundle << ": " << descriptions.size() << " plug-in class(es)" << std::endl;
-  if (descriptions.size() != 1)
-  {
-    std::cout << "  FAILED: the bundle offers exactly one class" << std::endl;
+  const auto found = FindTheOneClass(format, bundle);
+  if (!found)
     return 1;
-  }
-  const juce::PluginDescription& description = *descriptions[0];
+  const juce::PluginDescription& description = *found;
+  if (editor)
+    return CheckEditor(format, description, here.getChildFile(argv[3]), here.getChildFile(argv[4]));
   std::cout << "  " << description.name << " by " << description.manufacturerName << ", version "
             << description.version << ", category " << description.category << ", " << description.numInputChannels
             << " in / " << description.numOutputChannels << " out" << std::endl;
