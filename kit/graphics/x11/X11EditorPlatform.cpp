@@ -195,8 +195,8 @@ bool X11EditorPlatform::OpenWindow(void* parentWindow, EditorRunLoop* runLoop, i
            xcb_visualtype_next(&visuals))
         if (visuals.data->visual_id == screen->root_visual)
           visual = visuals.data;
-  if (!screen || !visual
-      || (visual->_class != XCB_VISUAL_CLASS_TRUE_COLOR && visual->_class != XCB_VISUAL_CLASS_DIRECT_COLOR))
+  // Pixels are made from the colour masks, which hold for true colour alone.
+  if (!screen || !visual || visual->_class != XCB_VISUAL_CLASS_TRUE_COLOR)
   {
     KitTrace("X11EditorPlatform::OpenWindow", "no true-colour visual");
     return false;
