@@ -181,6 +181,11 @@ TEST(IPlugBase, SaveAndCompareParamValues)
   EXPECT_TRUE(plugin.CompareParamValues(BlockOf({0.0, -6.000001, 1.0}), 0));
   EXPECT_FALSE(plugin.CompareParamValues(BlockOf({0.0, -6.0001, 1.0}), 0));
   EXPECT_FALSE(plugin.CompareParamValues(BlockOf({0.0, -6.0}), 0));
+  EXPECT_FALSE(plugin.CompareParamValues(BlockOf({0.0, std::nan(""), 1.0}), 0));
+
+  // The difference is taken in float: 1.02e-5 apart in double, one float step (9.5e-6) apart near 20.
+  plugin.ParamAt(1)->SetValue(-20.0);
+  EXPECT_TRUE(plugin.CompareParamValues(BlockOf({0.0, -20.0000102, 1.0}), 0));
 }
 
 TEST(IPlugBase, PresetsHoldTheCapturedValues)
