@@ -99,11 +99,16 @@ public:
     const int32_t inputs = process.InputCount();
     const int32_t outputs = process.OutputCount();
     lastInput.assign(static_cast<size_t>(inputs), std::vector<float>(static_cast<size_t>(frames)));
-    for (int32_t channel = 0; channel < inputs; ++channel)
+    for (size_t channel = 0; channel < std::size(mPhasors); ++channel)
+    {
+      Phasor& phasor = mPhasors[channel];
       for (int32_t frame = 0; frame < frames; ++frame)
-        lastInput[static_cast<size_t>(channel)][static_cast<size_t>(frame)] =
-          static_cast<float>(0.6 * std::sin(0.0627 * (mPosition + frame) + channel) + 0.05);
-    mPosition += frames;
+      {
+        if (channel < static_cast<size_t>(inputs))
+          lastInput[channel][static_cast<size_t>(frame)] = static_cast<float>(0.6 * phasor.sin + 0.05);
+        phasor = Phasor{phasor.cos * kCos - phasor.sin * kSin, phasor.sin * kCos + phasor.cos * kSin};
+      }
+    }
     std::vector<std::vector<float>> output(static_cast<size_t>(outputs), std::vector<float>(static_cast<size_t>(frames), 9.0f));
     std::vector<float*> inputPointers, outputPointers;
     for (auto& channel : lastInput)
@@ -133,8 +138,20 @@ private:
     }
   }
 
+  // 0.6 sin(0.0627 n + channel) + 0.05 for frame n of the run, by rotating
+  // the phasor (cos, sin)(channel) by 0.0627 radians per frame: with
+  // multiplications and additions only, the signal is the same bits on
+  // every platform, whose math libraries' sin differ.
+  struct Phasor
+  {
+    double cos;
+    double sin;
+  };
+  static constexpr double kCos = 0.9980349988756638;  // cos 0.0627
+  static constexpr double kSin = 0.06265892609400314;  // sin 0.0627
+
   FILE* mAudio;
-  int64_t mPosition = 0;
+  Phasor mPhasors[2] = {{1.0, 0.0}, {0.5403023058681398, 0.8414709848078965}};
 };
 
 bool AllFinite(const std::vector<std::vector<float>>& block)
