@@ -2,8 +2,9 @@
 // The window system of the editor view, in one place: the one platform type
 // that the view accepts, and the host's event loop, where the window system
 // needs one. Each build compiles the definitions of its system (Linux:
-// ViewPlatformLinux.cpp; a system whose editor has no window yet:
-// ViewPlatformNone.cpp); nothing else in the wrapper names a window system.
+// ViewPlatformLinux.cpp; Windows: ViewPlatformWin.cpp; a system whose editor
+// has no window yet: ViewPlatformNone.cpp); nothing else in the wrapper
+// names a window system.
 
 #include <memory>
 

@@ -3,9 +3,9 @@
 // effect types, makes a stereo and a mono process, renders blocks of the
 // host quantum and of other sizes while host controls move as a user's
 // automation would, reads, writes and compares settings chunks, toggles
-// "Master Bypass", shows and closes the custom view, and closes everything
-// again. Every step is checked and reported; the exit status is 0 only when
-// every check held.
+// "Master Bypass", shows and closes the custom view (in a window of its own
+// on Windows), and closes everything again. Every step is checked and
+// reported; the exit status is 0 only when every check held.
 //
 //   rtas-host MODULE [--quantum FRAMES] [--write-audio FILE]
 //
@@ -24,6 +24,10 @@
 #include <vector>
 
 #include "tools/hosts/rtas-host/RtasHostModule.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#endif
 
 using namespace rtas_host;
 
@@ -161,6 +165,50 @@ bool AllFinite(const std::vector<std::vector<float>>& block)
   });
 }
 
+// The host's window for the custom view: a hidden top-level window on
+// Windows, none elsewhere.
+class HostWindow
+{
+public:
+#if defined(_WIN32)
+  HostWindow()
+  {
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = &DefWindowProcA;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.lpszClassName = "RtasHostWindow";
+    RegisterClassA(&windowClass);
+    mWindow = CreateWindowExA(0, windowClass.lpszClassName, "rtas-host", WS_POPUP, 0, 0, 264, 513, nullptr, nullptr,
+                              windowClass.hInstance, nullptr);
+  }
+  ~HostWindow()
+  {
+    if (mWindow)
+      DestroyWindow(mWindow);
+  }
+  void* Handle() const { return mWindow; }
+  int ChildWindows() const
+  {
+    int count = 0;
+    if (mWindow)
+      EnumChildWindows(mWindow, &CountWindow, reinterpret_cast<LPARAM>(&count));
+    return count;
+  }
+
+private:
+  static BOOL CALLBACK CountWindow(HWND, LPARAM count)
+  {
+    ++*reinterpret_cast<int*>(count);
+    return TRUE;
+  }
+
+  HWND mWindow = nullptr;
+#else
+  void* Handle() const { return nullptr; }
+  int ChildWindows() const { return 0; }
+#endif
+};
+
 void ListGroup(GroupFace& group)
 {
   std::printf("group: maker \"%s\" '%s', product \"%s\" version %d, gestalt %d\n", OneLine(group.MakerNames()).c_str(),
@@ -287,15 +335,19 @@ void Run(const std::string& path, int32_t quantum, FILE* audio)
   Check(stereo->MoveControl(bypass, bypassControl->ControlValueFromDiscrete(0)), "Master Bypass off");
   Check(renderer.Render(*stereo, quantum) != renderer.lastInput, "processing resumes");
 
-  // The custom view, headless where the platform gives no window.
-  ViewFace* view = stereo->OpenCustomView(nullptr);
+  // The custom view: in a window of the host's on Windows, where the editor
+  // opens as a child window; headless elsewhere.
+  HostWindow window;
+  ViewFace* view = stereo->OpenCustomView(window.Handle());
   Check(view && view->IsOpen(), "the custom view opens");
   if (view)
   {
     std::printf("custom view: %d x %d\n", view->Width(), view->Height());
     Check(view->Width() == 264 && view->Height() == 513, "at 264 x 513");
   }
+  Check(window.ChildWindows() == (window.Handle() ? 1 : 0), "the editor's window is a child of the host's");
   stereo->CloseCustomView();
+  Check(window.ChildWindows() == 0, "and is gone when the view closes");
 
   // The host's order: processes first, then the module.
   stereo.reset();
