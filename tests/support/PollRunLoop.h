@@ -26,8 +26,9 @@ public:
   // Runs the loop for that long.
   void RunFor(int milliseconds);
   // Runs the loop until done() holds (tested after every round) or the time
-  // is up; answers done().
-  bool RunUntil(const std::function<bool()>& done, int timeoutMs = 3000);
+  // is up; answers done(). The time is generous: it only bounds a failing
+  // test on a busy machine.
+  bool RunUntil(const std::function<bool()>& done, int timeoutMs = 10000);
 
 private:
   struct Watched

@@ -57,6 +57,12 @@ X11TestDisplay::WindowId X11TestDisplay::CreateHostWindow(int x, int y, int widt
   return window;
 }
 
+void X11TestDisplay::DestroyWindow(WindowId window)
+{
+  XDestroyWindow(mDisplay, window);
+  XSync(mDisplay, False);
+}
+
 std::vector<X11TestDisplay::WindowId> X11TestDisplay::Children(WindowId window)
 {
   Window root = 0, parent = 0;

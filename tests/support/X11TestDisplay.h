@@ -40,6 +40,9 @@ public:
   // A mapped top-level window at (x, y), as a host's editor window; it goes
   // with the display.
   WindowId CreateHostWindow(int x, int y, int width, int height);
+  // Destroys a window and its children, as a host that closes its window
+  // before it tells the plug-in would.
+  void DestroyWindow(WindowId window);
   std::vector<WindowId> Children(WindowId window);
   // Every window under the root, all levels down.
   int CountAllWindows();

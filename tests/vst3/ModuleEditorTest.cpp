@@ -143,9 +143,13 @@ TEST(ModuleEditor, KeysThatTheHostForwardsFillTheOpenEditField)
   const X11TestDisplay::WindowId child = host.display.Children(host.window)[0];
   ASSERT_TRUE(host.loop.RunUntil([&] { return host.display.IsShown(child); }));
 
-  // The "Auto Gain Level" value box opens the edit field.
+  // The "Auto Gain Level" value box opens the edit field; the click is a
+  // gesture of its own, whose end shows that the editor has handled it.
+  host.plugin.handler.edits.clear();
   host.display.Click(child, 78, 282);
-  host.loop.RunFor(100);
+  ASSERT_TRUE(host.loop.RunUntil([&] {
+    return !host.plugin.handler.edits.empty() && host.plugin.handler.edits.back() == "end 8";
+  }));
   host.plugin.handler.edits.clear();
   EXPECT_EQ(view->onKeyDown('x', 0, 0), kResultFalse);  // not a number's
   for (char16 key : {u'-', u'1', u'2'})
@@ -158,6 +162,34 @@ TEST(ModuleEditor, KeysThatTheHostForwardsFillTheOpenEditField)
             (std::vector<std::string>{"begin 8", "edit 8 0.8", "end 8"}));  // -12 dB of -60 .. 0
   EXPECT_NEAR(host.plugin.controller->getParamNormalized(kAutoGainLevelId), 0.8, 1e-12);
   EXPECT_EQ(view->onKeyDown(0, 4, 0), kResultFalse);  // closed: the host's again
+  view->removed();
+}
+
+TEST(ModuleEditor, TheHostsWindowMayGoBeforeTheViewIsRemoved)
+{
+  EditorHost host;
+  MORVEK_NEED_DISPLAY(host.display);
+  const int windowsBefore = host.display.CountAllWindows();
+  for (bool eventsSeen : {false, true})
+  {
+    const X11TestDisplay::WindowId parent = host.display.CreateHostWindow(40, 40, kEditorWidth, kEditorHeight);
+    ViewPointer view = host.CreateView();
+    view->setFrame(&host.frame);
+    ASSERT_EQ(view->attached(reinterpret_cast<void*>(parent), kPlatformTypeX11EmbedWindowID), kResultOk);
+    ASSERT_TRUE(host.loop.RunUntil([&] { return host.display.Children(parent).size() == 1; }));
+    host.display.DestroyWindow(parent);
+    if (eventsSeen)  // the editor has read that its window is gone, or not yet
+      host.loop.RunFor(50);
+    EXPECT_EQ(view->removed(), kResultOk);
+    EXPECT_EQ(host.loop.WatchCount(), 0);
+    EXPECT_EQ(host.loop.TimerCount(), 0);
+  }
+  EXPECT_EQ(host.display.CountAllWindows(), windowsBefore);
+
+  // The editor opens again in a window that exists.
+  ViewPointer view = host.CreateView();
+  ASSERT_EQ(host.Attach(view.get(), &host.frame), kResultOk);
+  EXPECT_EQ(host.Children(), 1u);
   view->removed();
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -26,11 +27,18 @@ IPluginFactory* Factory()
   return factory;
 }
 
-// The left peak meter's column, from the top of its bar to the bottom.
+// The left peak meter's column, from the top of its bar to the bottom, of
+// a window that shows the whole panel; else empty. The panel's last row is
+// sent last, and the host's window behind it is black.
 std::vector<uint8_t> MeterColumn(const RasterBitmap& picture)
 {
   std::vector<uint8_t> column;
-  for (int y = 18; y < 442 && y < picture.Height(); ++y)
+  if (picture.Width() != 264 || picture.Height() != 513)
+    return column;
+  const uint8_t* corner = picture.PixelAt(263, 512);
+  if (corner[0] == 0 && corner[1] == 0 && corner[2] == 0)
+    return column;
+  for (int y = 18; y < 442; ++y)
     column.insert(column.end(), picture.PixelAt(28, y), picture.PixelAt(28, y) + 3);
   return column;
 }
@@ -51,16 +59,23 @@ TEST(ModuleEditorThreads, TheWindowClosesAndOpensWhileTheAudioThreadWritesMeters
   plugin.component->setActive(true);
   plugin.processor->setProcessing(true);
 
-  auto openAndShow = [&](IPlugView* view) {
+  // Opens the view and waits until its window shows what shown() wants;
+  // answers whether it did.
+  auto openUntil = [&](IPlugView* view, const std::function<bool(const RasterBitmap&)>& shown) {
     view->setFrame(&frame);
     EXPECT_EQ(view->attached(reinterpret_cast<void*>(window), kPlatformTypeX11EmbedWindowID), kResultOk);
-    loop.RunFor(90);  // at least two redraws
-    const std::vector<X11TestDisplay::WindowId> children = display.Children(window);
-    return children.size() == 1 ? display.Picture(children[0]) : RasterBitmap();
+    return loop.RunUntil([&] {
+      const std::vector<X11TestDisplay::WindowId> children = display.Children(window);
+      return children.size() == 1 && shown(display.Picture(children[0]));
+    });
   };
 
   IPlugView* quietView = plugin.controller->createView(Vst::ViewType::kEditor);
-  const std::vector<uint8_t> quiet = MeterColumn(openAndShow(quietView));
+  std::vector<uint8_t> quiet;
+  ASSERT_TRUE(openUntil(quietView, [&](const RasterBitmap& picture) {
+    quiet = MeterColumn(picture);
+    return !quiet.empty();
+  }));
   quietView->removed();
   quietView->release();
 
@@ -93,7 +108,10 @@ TEST(ModuleEditorThreads, TheWindowClosesAndOpensWhileTheAudioThreadWritesMeters
   for (int opening = 0; opening < 8; ++opening)
   {
     IPlugView* view = plugin.controller->createView(Vst::ViewType::kEditor);
-    if (MeterColumn(openAndShow(view)) != quiet)
+    if (openUntil(view, [&](const RasterBitmap& picture) {
+          const std::vector<uint8_t> column = MeterColumn(picture);
+          return !column.empty() && column != quiet;
+        }))
       ++moving;
     EXPECT_EQ(view->removed(), kResultOk);
     loop.RunFor(5);

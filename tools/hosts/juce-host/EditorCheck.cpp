@@ -229,16 +229,25 @@ int CheckEditor(juce::VST3PluginFormat& format, const juce::PluginDescription& d
     act("a double-click on the knob", {"mousemove --window @ 160 245 click --repeat 2 --delay 80 1"}, "Gain Level", 0.5f);
     pause();
 
-    // The value box opens the edit field, which has the keyboard.
-    act("typing -12 and Enter in the value box",
-        {"mousemove --window @ 78 282 click 1 sleep 0.2 type -- -12", "key Return"}, "Auto Gain Level", 0.8f);
+    // The value box opens the edit field, which takes the keyboard while it
+    // is open: typing starts once it has it, and it gives it back on closing.
+    auto openEditField = [&](const char* what) {
+      DispatchUntil([&] { return x_tree::Focus() != editor; }, 2000);
+      Check(Xdotool(editor, "mousemove --window @ 78 282 click 1"), juce::String(what) + ": xdotool click");
+      Check(DispatchUntil([&] { return x_tree::Focus() == editor; }),
+            juce::String(what) + ": the edit field has the keyboard");
+    };
+    openEditField("typing -12 and Enter");
+    act("typing -12 and Enter in the value box", {"type -- -12", "key Return"}, "Auto Gain Level", 0.8f);
     pause();
     const size_t beforeEscape = log.entries.size();
-    Check(Xdotool(editor, "mousemove --window @ 78 282 click 1 sleep 0.2 type -- -30"), "typing -30: xdotool");
+    openEditField("typing -30 and Escape");
+    Check(Xdotool(editor, "type -- -30"), "typing -30: xdotool");
     juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
     Screenshot(editor, screenshots.getChildFile("edit-field.png"));
     Check(Xdotool(editor, "key Escape"), "Escape: xdotool");
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(300);
+    DispatchUntil([&] { return x_tree::Focus() != editor; }, 2000);
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(100);
     auto* autoGainLevel = FindParameter(*plugin, "Auto Gain Level");
     bool valueSent = false;
     for (size_t index = beforeEscape; index < log.entries.size(); ++index)

@@ -74,4 +74,15 @@ int CountAll()
   };
   return count(DefaultRootWindow(display)) - 1;
 }
+
+WindowId Focus()
+{
+  Display* display = TheDisplay();
+  if (!display)
+    return 0;
+  Window focus = 0;
+  int revert = 0;
+  XGetInputFocus(display, &focus, &revert);
+  return focus;
+}
 }  // namespace x_tree

@@ -19,4 +19,6 @@ WindowId FindDeepest(WindowId top, int width, int height);
 std::vector<WindowId> Children(WindowId window);
 // Every window under the root, all levels down.
 int CountAll();
+// The window that has the keyboard focus.
+WindowId Focus();
 }

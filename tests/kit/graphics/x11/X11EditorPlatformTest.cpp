@@ -3,6 +3,7 @@
 
 #include "kit/graphics/x11/X11EditorPlatform.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <thread>
@@ -99,20 +100,42 @@ struct WindowFixture
     return loop.RunUntil([this] { return SameColours(display.Picture(platform->WindowId()), graphics->Surface()); });
   }
   bool Until(const std::function<bool()>& done) { return loop.RunUntil(done); }
+  // Until the redraw timer has painted every control marked for it.
+  bool UntilPainted()
+  {
+    return Until([this] {
+      for (int index = 0; index < graphics->NControls(); ++index)
+        if (graphics->ControlAt(index)->IsDirty())
+          return false;
+      return true;
+    });
+  }
+  // The gestures that the host has seen end: every press on a bound control
+  // is one, so waiting for the next shows that a press and its release have
+  // been handled.
+  size_t EndedGestures() const
+  {
+    return static_cast<size_t>(std::count_if(plugin.host.entries.begin(), plugin.host.entries.end(),
+                                              [](const std::string& entry) { return entry.rfind("end ", 0) == 0; }));
+  }
+  bool UntilGesturesEnded(size_t count)
+  {
+    return Until([this, count] { return EndedGestures() >= count; });
+  }
 
   X11TestDisplay::WindowId Window() const { return platform->WindowId(); }
   double Normalized(int paramIdx) { return plugin.ParamAt(paramIdx)->Normalized(); }
   static int Middle(int low, int high) { return (low + high) / 2; }
-  // Presses at a point of the editor, moves to another and releases there.
-  void Drag(int x, int y, int toX, int toY)
+  // Presses at a point of the editor, moves to another and releases there;
+  // answers once the editor has handled the release.
+  bool Drag(int x, int y, int toX, int toY)
   {
+    const size_t ended = EndedGestures();
     display.MoveTo(Window(), x, y);
     display.Button(1, true);
-    loop.RunFor(30);
     display.MoveTo(Window(), toX, toY);
-    loop.RunFor(30);
     display.Button(1, false);
-    loop.RunFor(30);
+    return UntilGesturesEnded(ended + 1);
   }
 
   X11TestDisplay display;
@@ -153,12 +176,12 @@ TEST(X11EditorPlatform, SendsOnlyTheTilesThatChangedAndAllOfAnExposedArea)
   WindowFixture fixture;
   MORVEK_NEED_DISPLAY(fixture.display);
   ASSERT_TRUE(fixture.Open());
-  fixture.loop.RunFor(100);
+  fixture.loop.RunFor(100);  // the Expose of the mapping, which may follow the first redraw
   const int64_t settled = fixture.platform->SentPixels();
 
   // Every control repainted, nothing different: nothing sent.
   fixture.graphics->MarkAllControlsDirty();
-  fixture.loop.RunFor(100);
+  ASSERT_TRUE(fixture.UntilPainted());
   EXPECT_EQ(fixture.platform->SentPixels(), settled);
 
   fixture.graphics->ShowParameterInEditor(kSwitch, 1.0, true);
@@ -182,45 +205,49 @@ TEST(X11EditorPlatform, ClicksDragsTheWheelAndDoubleClicksBecomeEdits)
   const int knobX = WindowFixture::Middle(knob.left, knob.right);
 
   display.Click(fixture.Window(), 30, 30);
-  ASSERT_TRUE(fixture.Until([&] { return fixture.Normalized(kSwitch) == 1.0; }));
+  ASSERT_TRUE(fixture.UntilGesturesEnded(1));
+  EXPECT_EQ(fixture.Normalized(kSwitch), 1.0);
   EXPECT_EQ(fixture.plugin.host.entries, (std::vector<std::string>{"begin 0", "edit 0 1", "end 0"}));
   display.Click(fixture.Window(), 30, 30, 3);  // switches ignore the right button
-  fixture.loop.RunFor(100);
+  ASSERT_TRUE(fixture.UntilGesturesEnded(2));
   EXPECT_EQ(fixture.Normalized(kSwitch), 1.0);
 
   // 64 pixels up on a 64-pixel knob: a quarter of the range; with Shift a
   // fortieth. Each drag starts a little apart, or two would be a double-click.
-  fixture.Drag(knobX, 120, knobX, 56);
+  ASSERT_TRUE(fixture.Drag(knobX, 120, knobX, 56));
   EXPECT_NEAR(fixture.Normalized(kLevel), 0.75, 1e-9);
   display.Key("Shift_L", true);
-  fixture.Drag(knobX + 10, 120, knobX + 10, 56);
+  ASSERT_TRUE(fixture.Drag(knobX + 10, 120, knobX + 10, 56));
   display.Key("Shift_L", false);
   EXPECT_NEAR(fixture.Normalized(kLevel), 0.775, 1e-9);
   // The pointer is held by the drag outside the window too.
-  fixture.Drag(knobX - 10, 120, knobX - 10, 120 + 2 * kHeight);
+  ASSERT_TRUE(fixture.Drag(knobX - 10, 120, knobX - 10, 120 + 2 * kHeight));
   EXPECT_NEAR(fixture.Normalized(kLevel), 0.0, 1e-9);
 
+  // Each notch is an edit of its own.
+  size_t ended = fixture.EndedGestures();
   display.Click(fixture.Window(), knobX, 120, 4);
-  ASSERT_TRUE(fixture.Until([&] { return fixture.Normalized(kLevel) > 0.0; }));
+  ASSERT_TRUE(fixture.UntilGesturesEnded(ended + 1));
   EXPECT_NEAR(fixture.Normalized(kLevel), 0.01, 1e-9);
   display.Click(fixture.Window(), knobX, 120, 4);
   display.Click(fixture.Window(), knobX, 120, 5);
-  fixture.loop.RunFor(100);
+  ASSERT_TRUE(fixture.UntilGesturesEnded(ended + 3));
   EXPECT_NEAR(fixture.Normalized(kLevel), 0.01, 1e-9);
 
   // Two presses far apart in time are two presses; close together, a double-click.
   fixture.loop.RunFor(X11EditorPlatform::kDoubleClickMs + 100);
+  ended = fixture.EndedGestures();
   display.Click(fixture.Window(), knobX, 120);
   fixture.loop.RunFor(X11EditorPlatform::kDoubleClickMs + 100);
   display.Click(fixture.Window(), knobX + 1, 121);
-  fixture.loop.RunFor(100);
+  ASSERT_TRUE(fixture.UntilGesturesEnded(ended + 2));
   EXPECT_NEAR(fixture.Normalized(kLevel), 0.01, 1e-9);
   fixture.loop.RunFor(X11EditorPlatform::kDoubleClickMs + 100);
   fixture.plugin.host.entries.clear();
   display.Click(fixture.Window(), knobX, 120);
   display.Click(fixture.Window(), knobX + 2, 122);
-  ASSERT_TRUE(fixture.Until([&] { return fixture.Normalized(kLevel) == 0.5; }));
-  fixture.loop.RunFor(50);
+  ASSERT_TRUE(fixture.UntilGesturesEnded(2));
+  EXPECT_NEAR(fixture.Normalized(kLevel), 0.5, 1e-9);
   ASSERT_FALSE(fixture.plugin.host.entries.empty());
   EXPECT_EQ(fixture.plugin.host.entries.back(), "end 1");
   EXPECT_NE(std::find(fixture.plugin.host.entries.begin(), fixture.plugin.host.entries.end(), "edit 1 0.5"),
