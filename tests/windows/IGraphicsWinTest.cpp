@@ -207,3 +207,23 @@ TEST_F(WindowsEditorWindow, APressCapturesTheMouseUntilItsRelease)
   SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(150, 80));
   EXPECT_NE(GetCapture(), window);
 }
+
+TEST_F(WindowsEditorWindow, KeysThatAHostForwardsReachTheOpenEditField)
+{
+  EditorKey key;
+  key.character = '-';
+  EXPECT_FALSE(mGraphics->OnKeyDown(key)) << "no field open: the host keeps its keys";
+  Click(kNumberCaption);
+  ASSERT_NE(Edit(), nullptr);
+  for (char character : std::string("-2x4"))
+  {
+    key.character = static_cast<uint32_t>(character);
+    EXPECT_TRUE(mGraphics->OnKeyDown(key));
+  }
+  EXPECT_EQ(TextOf(Edit()), "-24");
+  EditorKey enter;
+  enter.virtualKey = kEditorKeyEnter;
+  EXPECT_TRUE(mGraphics->OnKeyDown(enter));
+  EXPECT_EQ(Edit(), nullptr);
+  EXPECT_EQ(Value(kAutoGainLevel), -24.0);
+}
