@@ -227,3 +227,17 @@ TEST_F(WindowsEditorWindow, KeysThatAHostForwardsReachTheOpenEditField)
   EXPECT_EQ(Edit(), nullptr);
   EXPECT_EQ(Value(kAutoGainLevel), -24.0);
 }
+
+TEST_F(WindowsEditorWindow, AHostWindowDestroyedBeforeTheEditorClosesTakesTheEditorsWindowAlong)
+{
+  Click(kNumberCaption);
+  ASSERT_NE(Edit(), nullptr);
+  DestroyWindow(mHost);
+  mHost = nullptr;
+  EXPECT_FALSE(mGraphics->IsWindowOpen());
+  mGraphics->CloseWindow();
+  EXPECT_FALSE(mGraphics->IsValueEntryOpen());
+  WNDCLASSEXW registered = {};
+  registered.cbSize = sizeof(registered);
+  EXPECT_FALSE(GetClassInfoExW(GetModuleHandleA(nullptr), IGraphicsWin::kWindowClassName, &registered));
+}
