@@ -109,7 +109,8 @@ bool IPlugBase::ReserveChannelBuffers(int frames)
 
 void IPlugBase::SetHostTempo(double tempo)
 {
-  mTempo = std::isfinite(tempo) && tempo > 0.0 ? tempo : 0.0;
+  // A tempo so small that one beat in milliseconds overflows gives no beat either.
+  mTempo = std::isfinite(tempo) && tempo > 0.0 && std::isfinite(60000.0 / tempo) ? tempo : 0.0;
 }
 
 void IPlugBase::PrepareToProcess(double sampleRate, int maxBlockSize)
@@ -350,13 +351,19 @@ void IPlugBase::InstallEditorGraphics(IPlugEditor* editor)
 
 void IPlugBase::SetParameterFromGUI(int paramIdx, double normalizedValue)
 {
-  ScopedLock lock(mPluginMutex);
   PluginParameter* param = ParamAt(paramIdx);
   if (!param)
     return;
-  param->SetNormalized(normalizedValue);
-  InformHostOfParamChange(paramIdx, param->Normalized());
-  ParameterChanged(paramIdx, false);
+  double reported = 0.0;
+  {
+    ScopedLock lock(mPluginMutex);
+    param->SetNormalized(normalizedValue);
+    reported = param->Normalized();  // as set: ParameterChanged may move it (a momentary switch)
+    ParameterChanged(paramIdx, false);
+  }
+  // The host hears of the edit outside the lock: the audio thread never waits
+  // on the host's handler, nor deadlocks against a lock that the handler takes.
+  InformHostOfParamChange(paramIdx, reported);
 }
 
 double IPlugBase::ApplyHostControlChange(int paramIdx, double value, bool normalized)

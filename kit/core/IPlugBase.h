@@ -96,8 +96,8 @@ public:
   // Beats per minute, finite and positive; 0 when the host tells none.
   double HostTempo() const { return mTempo; }
   // [audio] Set by a wrapper from the host's transport before a block. A
-  // tempo that is not finite and positive (0, negative, infinite, NaN) gives
-  // no beat, so it counts as none: 0.
+  // tempo that is not finite and positive (0, negative, infinite, NaN), or so
+  // small that one beat is not finite, gives no beat, so it counts as none: 0.
   void SetHostTempo(double tempo);
 
   // ---- Driving the plug-in (wrappers and test harness) ----
@@ -155,8 +155,9 @@ public:
   void InstallEditorGraphics(IPlugEditor* editor);
   // [any] The installed editor, or nullptr.
   IPlugEditor* Editor() const { return mEditor.get(); }
-  // [main] An edit from the editor: sets the value, tells the host, then
-  // ParameterChanged(paramIdx, false).
+  // [main] An edit from the editor: sets the value and calls
+  // ParameterChanged(paramIdx, false) under PluginMutex, then tells the host
+  // outside it.
   void SetParameterFromGUI(int paramIdx, double normalizedValue);
   // [any] A host's change of one parameter (plain, or normalised when
   // normalized is set): stored clamped, shown in the editor, then

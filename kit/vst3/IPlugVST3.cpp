@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <exception>
+#include <new>
 #include <string>
 
 #include "kit/vst3/IPlugVST3View.h"
@@ -31,11 +32,12 @@ void ToString128(const char* text, String128 out)
 }
 
 // A host's UTF-16 text as 8-bit text; units beyond ASCII become '?', which
-// matches no text of ours. Reads at most a String128.
+// matches no text of ours. Reads at most a String128, also when the host's
+// text fills it without a terminator.
 std::string FromString128(const TChar* text)
 {
   std::string result;
-  for (int index = 0; text && text[index] && index < kTextSize; ++index)
+  for (int index = 0; text && index < kTextSize && text[index]; ++index)
     result.push_back(text[index] < 0x80 ? static_cast<char>(text[index]) : '?');
   return result;
 }
@@ -73,7 +75,8 @@ double Clamped01(double value)
 }
 
 // Reads up to length bytes, also from a stream that hands them out in parts;
-// answers how many arrived.
+// answers how many arrived. A read that reports failure delivered nothing,
+// whatever count it claims.
 int32 ReadFully(IBStream* stream, uint8* destination, int32 length)
 {
   int32 done = 0;
@@ -81,14 +84,14 @@ int32 ReadFully(IBStream* stream, uint8* destination, int32 length)
   {
     int32 got = 0;
     const tresult result = stream->read(destination + done, length - done, &got);
-    if (got > 0)
-      done += std::min(got, length - done);
     if (result != kResultOk || got <= 0)
       break;
+    done += std::min(got, length - done);
   }
   return done;
 }
 
+// Whether all length bytes were written; a write that reports failure wrote nothing.
 bool WriteFully(IBStream* stream, const uint8* source, int32 length)
 {
   int32 done = 0;
@@ -96,12 +99,32 @@ bool WriteFully(IBStream* stream, const uint8* source, int32 length)
   {
     int32 written = 0;
     const tresult result = stream->write(const_cast<uint8*>(source + done), length - done, &written);
-    if (written > 0)
-      done += std::min(written, length - done);
     if (result != kResultOk || written <= 0)
       break;
+    done += std::min(written, length - done);
   }
   return done == length;
+}
+
+// The plain arrangements of one and two channels, the only ones we take:
+// others of two channels (surround or LFE pairs) are different speakers.
+bool IsPlainArrangement(SpeakerArrangement arrangement)
+{
+  return arrangement == SpeakerArr::kMono || arrangement == SpeakerArr::kStereo;
+}
+
+// Bit c set for each of the first 64 channels whose frames are all zero.
+template <typename Sample>
+uint64 SilenceFlagsOf(Sample* const* channels, int32 numChannels, int32 frames)
+{
+  uint64 flags = 0;
+  for (int32 channel = 0; channel < std::min<int32>(numChannels, 64); ++channel)
+  {
+    const Sample* samples = channels[channel];
+    if (samples && std::all_of(samples, samples + frames, [](Sample sample) { return sample == Sample(0); }))
+      flags |= uint64(1) << channel;
+  }
+  return flags;
 }
 
 bool LastPoint(IParamValueQueue* queue, ParamValue* value)
@@ -319,6 +342,8 @@ tresult PLUGIN_API IPlugVST3::setBusArrangements(SpeakerArrangement* inputs, int
 {
   if (numIns != 1 || numOuts != 1 || !inputs || !outputs)
     return kResultFalse;
+  if (!IsPlainArrangement(inputs[0]) || !IsPlainArrangement(outputs[0]))
+    return kResultFalse;
   if (!LegalIO(SpeakerArr::getChannelCount(inputs[0]), SpeakerArr::getChannelCount(outputs[0])))
     return kResultFalse;
   mInputBus.arrangement = inputs[0];
@@ -439,6 +464,25 @@ void IPlugVST3::ReportValuesToHost(IParameterChanges* outputChanges)
 
 tresult PLUGIN_API IPlugVST3::process(ProcessData& data)
 {
+  // Nothing thrown may unwind into the host's audio callback. The base answers
+  // a block whose buffers cannot be had with silence itself; this is for
+  // anything else.
+  try
+  {
+    return ProcessLocked(data);
+  }
+  catch (const std::bad_alloc&)
+  {
+    return kOutOfMemory;
+  }
+  catch (...)
+  {
+    return kInternalError;
+  }
+}
+
+tresult IPlugVST3::ProcessLocked(ProcessData& data)
+{
   ScopedLock lock(PluginMutex());
   if (ApplyParameterChanges(data.inputParameterChanges))
   {
@@ -465,23 +509,16 @@ tresult PLUGIN_API IPlugVST3::process(ProcessData& data)
 
   const int nInputs = hasBuffers(input) ? input->numChannels : 0;
   const int nOutputs = hasBuffers(output) ? output->numChannels : 0;
-  try
-  {
-    if (doubles)
-      ProcessDoubleBuffers(nInputs ? input->channelBuffers64 : nullptr, nInputs,
-                           nOutputs ? output->channelBuffers64 : nullptr, nOutputs, data.numSamples);
-    else
-      ProcessFloatBuffers(nInputs ? input->channelBuffers32 : nullptr, nInputs,
-                          nOutputs ? output->channelBuffers32 : nullptr, nOutputs, data.numSamples);
-  }
-  catch (const std::exception&)
-  {
-    // The base answers a block whose buffers cannot be had with silence
-    // itself; this only keeps anything else thrown from unwinding into the host.
-    return kOutOfMemory;
-  }
+  if (doubles)
+    ProcessDoubleBuffers(nInputs ? input->channelBuffers64 : nullptr, nInputs,
+                         nOutputs ? output->channelBuffers64 : nullptr, nOutputs, data.numSamples);
+  else
+    ProcessFloatBuffers(nInputs ? input->channelBuffers32 : nullptr, nInputs,
+                        nOutputs ? output->channelBuffers32 : nullptr, nOutputs, data.numSamples);
   if (output)
-    output->silenceFlags = 0;
+    output->silenceFlags = !nOutputs ? 0
+                           : doubles ? SilenceFlagsOf(output->channelBuffers64, nOutputs, data.numSamples)
+                                     : SilenceFlagsOf(output->channelBuffers32, nOutputs, data.numSamples);
   return kResultOk;
 }
 

@@ -97,8 +97,8 @@ public:
   tresult PLUGIN_API setActive(Steinberg::TBool state) override;
 
   // ---- IAudioProcessor ----
-  // [main] Accepted only for one input and one output bus whose channel counts
-  // IPlugBase::LegalIO accepts.
+  // [main] Accepted only for one input and one output bus, each plain mono or
+  // plain stereo, whose channel counts IPlugBase::LegalIO accepts.
   tresult PLUGIN_API setBusArrangements(Steinberg::Vst::SpeakerArrangement* inputs, Steinberg::int32 numIns,
                                         Steinberg::Vst::SpeakerArrangement* outputs, Steinberg::int32 numOuts) override;
   tresult PLUGIN_API getBusArrangement(Steinberg::Vst::BusDirection dir, Steinberg::int32 index,
@@ -109,7 +109,9 @@ public:
   tresult PLUGIN_API setupProcessing(Steinberg::Vst::ProcessSetup& setup) override;
   tresult PLUGIN_API setProcessing(Steinberg::TBool state) override;
   // [audio] Parameter changes (the last point of each queue), the tempo, then
-  // the block. A call without samples or buffers only applies the changes.
+  // the block; the output's silence flags mark the channels that came out all
+  // zeros. A call without samples or buffers only applies the changes. Throws
+  // nothing.
   tresult PLUGIN_API process(Steinberg::Vst::ProcessData& data) override;
   Steinberg::uint32 PLUGIN_API getTailSamples() override;
 
@@ -189,6 +191,8 @@ private:
   void RefreshControllerValues();
   // [audio] The last point of every queue; answers whether a preset was restored.
   bool ApplyParameterChanges(Steinberg::Vst::IParameterChanges* changes);
+  // [audio] The processing call under PluginMutex; it may throw, process() catches.
+  tresult ProcessLocked(Steinberg::Vst::ProcessData& data);
   // [audio] Reports every plug-in parameter's value to the host after a preset change.
   void ReportValuesToHost(Steinberg::Vst::IParameterChanges* outputChanges);
   void RestartHostParameterValues();

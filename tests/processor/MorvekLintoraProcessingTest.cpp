@@ -530,6 +530,8 @@ TEST(MorvekLintoraAudio, LimiterReleaseIsOneBeatOfTheHostTempo)
     {"90 then negative", {90.0, -30.0}, 500.0},
     {"90 then infinite", {90.0, infinity}, 500.0},
     {"NaN from the start", {nan, nan}, 500.0},
+    {"90 then one beat too long to hold", {90.0, 1e-310}, 500.0},
+    {"the smallest tempo from the start", {std::numeric_limits<double>::denorm_min()}, 500.0},
   };
   for (const auto& testCase : cases)
   {

@@ -2,6 +2,8 @@
 // at once; everything they share goes through PluginMutex or atomic values.
 
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -57,4 +59,45 @@ TEST(MorvekLintoraThreads, EditorHostAndAudioThreadsShareTheObject)
   audio.join();
   EXPECT_GE(blocks.load(), 50);
   EXPECT_TRUE(seen == seen);
+}
+
+TEST(MorvekLintoraThreads, TheAudioThreadNeverWaitsOnTheHostsEditHandler)
+{
+  std::unique_ptr<MorvekLintora> plugin(CreatePluginInstance());
+  plugin->RestorePreset(0);
+  plugin->PrepareToProcess(44100.0, 64);
+
+  // While the host handles an editor edit, its audio thread runs a block. If
+  // the edit still held the plug-in's lock, the block would wait for the
+  // handler, and the handler would give up waiting for it.
+  struct WaitingHost : HostEditListener
+  {
+    MorvekLintora* plugin = nullptr;
+    std::promise<void> blockDone;
+    std::thread audio;
+    bool blockRanDuringEdit = false;
+    double valueSeenByAudio = 0.0;
+    void BeginEdit(int) override {}
+    void EndEdit(int) override {}
+    void PerformEdit(int, double) override
+    {
+      std::future<void> finished = blockDone.get_future();
+      audio = std::thread([this] {
+        std::vector<double> left(64, 0.25), right(64, 0.25), outLeft(64), outRight(64);
+        double* in[2] = {left.data(), right.data()};
+        double* out[2] = {outLeft.data(), outRight.data()};
+        plugin->ProcessDoubleBuffers(in, 2, out, 2, 64);
+        valueSeenByAudio = plugin->ParamAt(kPan)->Value();
+        blockDone.set_value();
+      });
+      blockRanDuringEdit = finished.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    }
+  } host;
+  host.plugin = plugin.get();
+  plugin->SetHostEditListener(&host);
+  plugin->SetParameterFromGUI(kPan, 0.75);
+  host.audio.join();
+  plugin->SetHostEditListener(nullptr);
+  EXPECT_TRUE(host.blockRanDuringEdit);
+  EXPECT_EQ(host.valueSeenByAudio, 50.0);  // the value was set before the host heard of it
 }

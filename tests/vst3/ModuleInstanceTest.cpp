@@ -192,6 +192,34 @@ TEST(ModuleInstance, ParameterTextsBothWays)
   EXPECT_DOUBLE_EQ(plugin.controller->normalizedParamToPlain(2, 1.0), 3.0);
 }
 
+TEST(ModuleInstance, ATextThatFillsItsString128IsReadToItsEndAndNoFurther)
+{
+  struct Case
+  {
+    ParamID id;
+    std::string text;
+    double normalized;
+  };
+  const Case cases[] = {
+    {7, std::string(127, ' ') + "6", 66.0 / 120.0},
+    {5, "RMS" + std::string(125, ' '), 1.0},
+    {7, std::string(128, '1'), 1.0},  // a number far above the range, clamped
+    {kBypassId, "on" + std::string(126, ' '), 1.0},
+  };
+  Instance plugin(Factory());
+  for (const Case& entry : cases)
+  {
+    SCOPED_TRACE(entry.text);
+    std::vector<char16> units = ToUtf16(entry.text.c_str());
+    units.pop_back();  // no terminator: the 128 units fill the host's String128
+    ASSERT_EQ(units.size(), 128u);
+    GuardedText text(units);
+    double normalized = -1.0;
+    ASSERT_EQ(plugin.controller->getParamValueByString(entry.id, text.Data(), normalized), kResultOk);
+    EXPECT_DOUBLE_EQ(normalized, entry.normalized);
+  }
+}
+
 // ---- Buses ----
 
 TEST(ModuleInstance, AnnouncesMainInputAndOutputAndTakesOnlyMonoOrStereoPairs)
@@ -222,6 +250,10 @@ TEST(ModuleInstance, AnnouncesMainInputAndOutputAndTakesOnlyMonoOrStereoPairs)
     {kStereo, kStereo, 1, 1, true}, {kMono, kMono, 1, 1, true},      {kMono, kStereo, 1, 1, false},
     {kStereo, kMono, 1, 1, false},  {k51, k51, 1, 1, false},         {kStereo, kStereo, 2, 1, false},
     {kStereo, kStereo, 1, 0, false}, {kEmpty, kEmpty, 1, 1, false},
+    // Pairs of other speakers are not the plain stereo pair.
+    {kStereoSurround, kStereoSurround, 1, 1, false}, {kStereoCLfe, kStereoCLfe, 1, 1, false},
+    {kStereoSide, kStereoSide, 1, 1, false},        {kStereo, kStereoCenter, 1, 1, false},
+    {kStereoCenter, kStereo, 1, 1, false},          {Vst::kSpeakerC, Vst::kSpeakerC, 1, 1, false},
   };
   for (const Case& entry : cases)
   {
@@ -344,6 +376,32 @@ TEST(ModuleInstance, EmptyShortAndFailingStreamsAreRefusedAndChangeNothing)
   }
 }
 
+TEST(ModuleInstance, AReadOrWriteThatReportsFailureCarriesNoBytes)
+{
+  Instance plugin(Factory());
+  const double values[13] = {1, 0, 2, 0, 1, 1, 0, 6, -12, 25, 80, 1, 0};
+  ASSERT_EQ(Restore(plugin, StateBytes(values, 0)), kResultOk);
+  const std::vector<uint8_t> before = SavedState(plugin);
+  plugin.handler.restartFlags.clear();
+
+  // Every read fails while claiming its bytes: nothing arrived.
+  ByteStream lying(StateBytes(kDefaults, 1));
+  lying.SetFailingAfter(0, true);
+  EXPECT_EQ(plugin.controller->setState(&lying), kResultFalse);
+  EXPECT_EQ(SavedState(plugin), before);
+  EXPECT_TRUE(plugin.handler.restartFlags.empty());
+
+  // Only the bypass flag's read fails so: the values arrive, the flag does not.
+  ByteStream lyingFlag(StateBytes(kDefaults, 1));
+  lyingFlag.SetFailingAfter(104, true);
+  EXPECT_EQ(plugin.controller->setState(&lyingFlag), kResultFalse);
+  EXPECT_EQ(SavedState(plugin), StateBytes(kDefaults, 0));
+
+  ByteStream lyingSink;
+  lyingSink.SetFailingAfter(0, true);
+  EXPECT_EQ(plugin.controller->getState(&lyingSink), kResultFalse);
+}
+
 // ---- Audio ----
 
 namespace
@@ -419,6 +477,8 @@ public:
   // Whether the module left the host's input buffers of the last block as
   // they were (separate output buffers only).
   bool inputsKept = true;
+  // The output bus's silence flags after the last block.
+  uint64 silenceFlags = 0;
 
 private:
   template <class Sample>
@@ -448,6 +508,7 @@ private:
     Vst::AudioBusBuffers outputBus = {};
     inputBus.numChannels = mChannels;
     outputBus.numChannels = mChannels;
+    outputBus.silenceFlags = ~uint64(0);  // whatever the host left there
     if constexpr (sizeof(Sample) == 8)
     {
       inputBus.channelBuffers64 = inPtr.data();
@@ -469,6 +530,7 @@ private:
     data.processContext = tempo >= 0.0 ? &context : nullptr;
     ASSERT_EQ(mPlugin.processor->process(data), kResultOk);
     inputsKept = inPlace || in == refIn;
+    silenceFlags = outputBus.silenceFlags;
 
     if constexpr (sizeof(Sample) == 8)
       mReference->ProcessDoubleBuffers(refInPtr.data(), mChannels, refOutPtr.data(), mChannels, frames);
@@ -547,6 +609,19 @@ TEST_P(ModuleProcessing, TheHostsInputBuffersAreOnlyRead)
   rig.ExpectSameBlock(128, -1.0, true, true);  // in place: the outputs are the inputs
 }
 
+TEST_P(ModuleProcessing, SilenceFlagsMarkTheOutputChannelsThatAreAllZeros)
+{
+  ProcessingRig rig(GetParam().channels, GetParam().doubles);
+  rig.ExpectSameBlock(64);
+  EXPECT_EQ(rig.silenceFlags, 0u);
+  rig.Change(1, 1.0);  // Mute
+  rig.ExpectSameBlock(64);
+  EXPECT_EQ(rig.silenceFlags, (uint64(1) << GetParam().channels) - 1);
+  rig.Change(1, 0.0);
+  rig.ExpectSameBlock(64, -1.0, true, true);
+  EXPECT_EQ(rig.silenceFlags, 0u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Layouts, ModuleProcessing,
                          testing::Values(Layout{2, false}, Layout{2, true}, Layout{1, false}, Layout{1, true}),
                          [](const testing::TestParamInfo<Layout>& info) {
@@ -590,6 +665,29 @@ TEST(ModuleInstance, APresetChangeRestoresTheDefaultsAndReportsThemToTheHost)
   rig.ExpectSameBlock(64);
   EXPECT_EQ(rig.outputChanges.getParameterCount(), 0);
   EXPECT_DOUBLE_EQ(rig.Plugin().controller->getParamNormalized(7), 0.3);
+}
+
+TEST(ModuleInstance, NothingThrownDuringProcessingReachesTheHost)
+{
+  // A host whose change list throws something that is no std::exception.
+  struct ThrowingChanges : StackObject<Vst::IParameterChanges>
+  {
+    int32 PLUGIN_API getParameterCount() override { throw 42; }
+    Vst::IParamValueQueue* PLUGIN_API getParameterData(int32) override { return nullptr; }
+    Vst::IParamValueQueue* PLUGIN_API addParameterData(const Vst::ParamID&, int32&) override { return nullptr; }
+  } throwing;
+  ProcessingRig rig(2, true);
+  std::vector<double> left(64, 0.5), right(64, 0.5), outLeft(64), outRight(64);
+  double* inputs[2] = {left.data(), right.data()};
+  double* outputs[2] = {outLeft.data(), outRight.data()};
+  Vst::AudioBusBuffers input = {};
+  Vst::AudioBusBuffers output = {};
+  input.numChannels = output.numChannels = 2;
+  input.channelBuffers64 = inputs;
+  output.channelBuffers64 = outputs;
+  Vst::ProcessData data = OneBusBlock(Vst::kSample64, 64, &input, &output, &throwing);
+  EXPECT_EQ(rig.Plugin().processor->process(data), kInternalError);
+  rig.ExpectSameBlock(64);  // and the next block runs as ever
 }
 
 TEST(ModuleInstance, TheLastPointOfAQueueWins)

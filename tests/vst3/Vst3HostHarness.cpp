@@ -1,5 +1,12 @@
 #include "tests/vst3/Vst3HostHarness.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -103,6 +110,18 @@ tresult PLUGIN_API ByteStream::read(void* buffer, int32 numBytes, int32* numByte
     *numBytesRead = 0;
   if (mFailing || numBytes < 0)
     return kResultFalse;
+  if (mFailAt >= 0 && mPosition + numBytes > mFailAt)
+  {
+    if (!mFailureClaimsBytes)
+      return kResultFalse;
+    const int64 count = std::min<int64>(numBytes, std::max<int64>(static_cast<int64>(mBytes.size()) - mPosition, 0));
+    if (count > 0)
+      std::memcpy(buffer, mBytes.data() + mPosition, static_cast<size_t>(count));
+    mPosition += count;
+    if (numBytesRead)
+      *numBytesRead = numBytes;
+    return kResultFalse;
+  }
   int64 available = static_cast<int64>(mBytes.size()) - mPosition;
   int64 count = std::min<int64>(numBytes, std::max<int64>(available, 0));
   if (mChunk > 0)
@@ -121,6 +140,9 @@ tresult PLUGIN_API ByteStream::write(void* buffer, int32 numBytes, int32* numByt
     *numBytesWritten = 0;
   if (mFailing || numBytes < 0)
     return kResultFalse;
+  const bool fails = mFailAt >= 0 && mPosition + numBytes > mFailAt;
+  if (fails && !mFailureClaimsBytes)
+    return kResultFalse;
   const auto* bytes = static_cast<const uint8_t*>(buffer);
   if (static_cast<int64>(mBytes.size()) < mPosition + numBytes)
     mBytes.resize(static_cast<size_t>(mPosition + numBytes));
@@ -128,7 +150,7 @@ tresult PLUGIN_API ByteStream::write(void* buffer, int32 numBytes, int32* numByt
   mPosition += numBytes;
   if (numBytesWritten)
     *numBytesWritten = numBytes;
-  return kResultOk;
+  return fails ? kResultFalse : kResultOk;
 }
 
 tresult PLUGIN_API ByteStream::seek(int64 pos, int32 mode, int64* result)
@@ -184,9 +206,44 @@ std::vector<uint8_t> ClassId(IPluginFactory* factory)
 std::string ToUtf8(const char16* text)
 {
   std::string result;
-  for (int index = 0; text[index] && index < 128; ++index)
+  for (int index = 0; index < 128 && text[index]; ++index)
     result.push_back(static_cast<char>(text[index]));
   return result;
+}
+
+GuardedText::GuardedText(const std::vector<char16>& units)
+{
+  const size_t bytes = units.size() * sizeof(char16);
+#if defined(_WIN32)
+  SYSTEM_INFO system;
+  GetSystemInfo(&system);
+  const size_t page = system.dwPageSize;
+#else
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+#endif
+  const size_t readable = (bytes + page - 1) / page * page;
+  mLength = readable + page;
+#if defined(_WIN32)
+  mMapping = VirtualAlloc(nullptr, mLength, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  DWORD previous = 0;
+  if (!mMapping || !VirtualProtect(static_cast<char*>(mMapping) + readable, page, PAGE_NOACCESS, &previous))
+    throw std::runtime_error("no guarded page");
+#else
+  mMapping = mmap(nullptr, mLength, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mMapping == MAP_FAILED || mprotect(static_cast<char*>(mMapping) + readable, page, PROT_NONE) != 0)
+    throw std::runtime_error("no guarded page");
+#endif
+  mText = reinterpret_cast<char16*>(static_cast<char*>(mMapping) + readable - bytes);
+  std::memcpy(mText, units.data(), bytes);
+}
+
+GuardedText::~GuardedText()
+{
+#if defined(_WIN32)
+  VirtualFree(mMapping, 0, MEM_RELEASE);
+#else
+  munmap(mMapping, mLength);
+#endif
 }
 
 std::vector<char16> ToUtf16(const char* text)

@@ -95,7 +95,9 @@ private:
 };
 
 // A byte stream over a vector; reads hand out at most chunk bytes per call
-// (0 = all), and a failing stream refuses every read and write.
+// (0 = all), and a failing stream refuses every read and write. A stream
+// that fails after some bytes refuses every read and write beyond them, and
+// when it also claims bytes it still copies them and reports them done.
 class ByteStream : public StackObject<IBStream>
 {
 public:
@@ -107,12 +109,36 @@ public:
   tresult PLUGIN_API tell(int64* pos) override;
   const std::vector<uint8_t>& Bytes() const { return mBytes; }
   void SetFailing(bool failing) { mFailing = failing; }
+  void SetFailingAfter(int64 bytes, bool claimsBytes)
+  {
+    mFailAt = bytes;
+    mFailureClaimsBytes = claimsBytes;
+  }
 
 private:
   std::vector<uint8_t> mBytes;
   int32 mChunk = 0;
   int64 mPosition = 0;
   bool mFailing = false;
+  int64 mFailAt = -1;
+  bool mFailureClaimsBytes = false;
+};
+
+// UTF-16 text at the very end of a readable page, the next page unmapped: a
+// read past the last unit faults at once, in every build.
+class GuardedText
+{
+public:
+  explicit GuardedText(const std::vector<char16>& units);
+  ~GuardedText();
+  GuardedText(const GuardedText&) = delete;
+  GuardedText& operator=(const GuardedText&) = delete;
+  char16* Data() { return mText; }
+
+private:
+  void* mMapping = nullptr;
+  size_t mLength = 0;
+  char16* mText = nullptr;
 };
 
 // Keeps the edits that the plug-in reports, as "begin 8", "edit 8 0.8", "end 8".

@@ -204,7 +204,7 @@ TEST(IPlugBase, PresetsHoldTheCapturedValues)
   EXPECT_STREQ(plugin.PresetName(0), "-");
 }
 
-TEST(IPlugBase, EditorEditsTellTheHostBeforeThePlugin)
+TEST(IPlugBase, EditorEditsReachThePluginThenTheHost)
 {
   RecordingPlugin plugin;
   EditLog edits;
