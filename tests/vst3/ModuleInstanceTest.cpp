@@ -343,13 +343,23 @@ TEST(ModuleInstance, EveryByteOfTheBypassFlagCounts)
   }
 }
 
+namespace
+{
+// Restores a state of settings other than the defaults and forgets the
+// host's restart request; answers the state as saved.
+std::vector<uint8_t> RestoreSettings(Instance& plugin, int bypass)
+{
+  const double values[13] = {1, 0, 2, 0, 1, 1, 0, 6, -12, 25, 80, 1, 0};
+  EXPECT_EQ(Restore(plugin, StateBytes(values, bypass)), kResultOk);
+  plugin.handler.restartFlags.clear();
+  return SavedState(plugin);
+}
+}
+
 TEST(ModuleInstance, EmptyShortAndFailingStreamsAreRefusedAndChangeNothing)
 {
   Instance plugin(Factory());
-  const double values[13] = {1, 0, 2, 0, 1, 1, 0, 6, -12, 25, 80, 1, 0};
-  ASSERT_EQ(Restore(plugin, StateBytes(values, 1)), kResultOk);
-  const std::vector<uint8_t> before = SavedState(plugin);
-  plugin.handler.restartFlags.clear();
+  const std::vector<uint8_t> before = RestoreSettings(plugin, 1);
 
   const std::vector<uint8_t> whole = StateBytes(kDefaults, 0);
   for (size_t length : {size_t{0}, size_t{7}, size_t{50}, size_t{103}})
@@ -379,10 +389,7 @@ TEST(ModuleInstance, EmptyShortAndFailingStreamsAreRefusedAndChangeNothing)
 TEST(ModuleInstance, AReadOrWriteThatReportsFailureCarriesNoBytes)
 {
   Instance plugin(Factory());
-  const double values[13] = {1, 0, 2, 0, 1, 1, 0, 6, -12, 25, 80, 1, 0};
-  ASSERT_EQ(Restore(plugin, StateBytes(values, 0)), kResultOk);
-  const std::vector<uint8_t> before = SavedState(plugin);
-  plugin.handler.restartFlags.clear();
+  const std::vector<uint8_t> before = RestoreSettings(plugin, 0);
 
   // Every read fails while claiming its bytes: nothing arrived.
   ByteStream lying(StateBytes(kDefaults, 1));

@@ -131,7 +131,10 @@ tresult PLUGIN_API ByteStream::read(void* buffer, int32 numBytes, int32* numByte
   mPosition += count;
   if (numBytesRead)
     *numBytesRead = static_cast<int32>(count);
-  return count == numBytes || mChunk > 0 ? kResultOk : kResultFalse;
+  const bool ok = count == numBytes || mChunk > 0;
+  if (ok)
+    mDelivered += count;
+  return ok ? kResultOk : kResultFalse;
 }
 
 tresult PLUGIN_API ByteStream::write(void* buffer, int32 numBytes, int32* numBytesWritten)

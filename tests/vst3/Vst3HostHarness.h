@@ -63,7 +63,7 @@ public:
   uint32 PLUGIN_API release() override { return 1; }
 };
 
-class ParamQueue : public StackObject<Vst::IParamValueQueue>
+class ParamQueue final : public StackObject<Vst::IParamValueQueue>
 {
 public:
   explicit ParamQueue(Vst::ParamID id) : mId(id) { mPoints.reserve(16); }
@@ -108,6 +108,8 @@ public:
   tresult PLUGIN_API seek(int64 pos, int32 mode, int64* result) override;
   tresult PLUGIN_API tell(int64* pos) override;
   const std::vector<uint8_t>& Bytes() const { return mBytes; }
+  // Bytes handed out by reads that answered kResultOk.
+  int64 BytesDelivered() const { return mDelivered; }
   void SetFailing(bool failing) { mFailing = failing; }
   void SetFailingAfter(int64 bytes, bool claimsBytes)
   {
@@ -122,6 +124,7 @@ private:
   bool mFailing = false;
   int64 mFailAt = -1;
   bool mFailureClaimsBytes = false;
+  int64 mDelivered = 0;
 };
 
 // UTF-16 text at the very end of a readable page, the next page unmapped: a
