@@ -674,6 +674,11 @@ TEST(ModuleInstance, APresetChangeRestoresTheDefaultsAndReportsThemToTheHost)
   EXPECT_DOUBLE_EQ(rig.Plugin().controller->getParamNormalized(7), 0.3);
 }
 
+// The host's exception has to unwind into the module's frames. A Windows
+// module carries its own copy of the runtime's unwinder, which cannot walk
+// the host's frames (nor could any module a host builds with another
+// compiler): the test is Linux's.
+#if !defined(_WIN32)
 TEST(ModuleInstance, NothingThrownDuringProcessingReachesTheHost)
 {
   // A host whose change list throws something that is no std::exception.
@@ -696,6 +701,7 @@ TEST(ModuleInstance, NothingThrownDuringProcessingReachesTheHost)
   EXPECT_EQ(rig.Plugin().processor->process(data), kInternalError);
   rig.ExpectSameBlock(64);  // and the next block runs as ever
 }
+#endif
 
 TEST(ModuleInstance, TheLastPointOfAQueueWins)
 {
