@@ -70,16 +70,6 @@ inline Steinberg::IPluginFactory* Factory()
   return factory;
 }
 
-inline double DoubleAt(const uint8_t* bytes)
-{
-  uint64_t bits = 0;
-  for (int byte = 0; byte < 8; ++byte)
-    bits |= static_cast<uint64_t>(bytes[byte]) << (8 * byte);
-  double value = 0.0;
-  std::memcpy(&value, &bits, sizeof(value));
-  return value;
-}
-
 // Any double at all, NaNs and infinities included: eight bytes as its bits.
 inline double ConsumeAnyDouble(FuzzedDataProvider& input)
 {
@@ -87,14 +77,6 @@ inline double ConsumeAnyDouble(FuzzedDataProvider& input)
   double value = 0.0;
   std::memcpy(&value, &bits, sizeof(value));
   return value;
-}
-
-inline void PutDouble(std::vector<uint8_t>& bytes, double value)
-{
-  uint64_t bits = 0;
-  std::memcpy(&bits, &value, sizeof(bits));
-  for (int byte = 0; byte < 8; ++byte)
-    bytes.push_back(static_cast<uint8_t>(bits >> (8 * byte)));
 }
 
 // A broken promise ends the run; the fuzzer keeps the input that broke it.

@@ -224,8 +224,8 @@ void RunBlock(Instance& plugin, FuzzedDataProvider& input)
   fuzz::Check(plugin.controller->getState(&saved) == kResultOk && saved.Bytes().size() == 108, "a state is saved");
   const uint8_t* state = saved.Bytes().data();
   const bool bypassed = state[104] != 0;
-  const bool limited = fuzz::DoubleAt(state + 8 * fuzz::kClipIndex) >= 0.5
-                       || fuzz::DoubleAt(state + 8 * fuzz::kLimitIndex) >= 0.5;
+  const bool limited = StateDoubleAt(state + 8 * fuzz::kClipIndex) >= 0.5
+                       || StateDoubleAt(state + 8 * fuzz::kLimitIndex) >= 0.5;
   if (bypassed || !limited)
     return;
   for (int channel = 0; channel < std::min(nOutputs, 2); ++channel)

@@ -29,7 +29,7 @@ struct ExpectedState
   {
     std::vector<uint8_t> bytes;
     for (double value : values)
-      fuzz::PutDouble(bytes, value);
+      PutStateDouble(bytes, value);
     for (int byte = 0; byte < 4; ++byte)
       bytes.push_back(byte == 0 && bypassed ? 1 : 0);
     return bytes;
@@ -40,7 +40,7 @@ struct ExpectedState
   void Restore(const uint8_t* block)
   {
     for (int index = 0; index < fuzz::kNumParams; ++index)
-      values[index] = fuzz::Constrained(index, fuzz::DoubleAt(block + 8 * index));
+      values[index] = fuzz::Constrained(index, StateDoubleAt(block + 8 * index));
     const double gain = values[fuzz::kGainLevelIndex];
     const bool gainKeepsArmed = gain == 0.0 || gain == -60.0;
     armed = values[fuzz::kAutoGainOnIndex] >= 0.5 || (armed && gainKeepsArmed);

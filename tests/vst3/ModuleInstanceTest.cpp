@@ -53,12 +53,7 @@ std::vector<uint8_t> StateBytes(const double (&values)[13], int bypass, bool wit
 {
   std::vector<uint8_t> bytes;
   for (double value : values)
-  {
-    uint64_t bits = 0;
-    std::memcpy(&bits, &value, sizeof(bits));
-    for (int byte = 0; byte < 8; ++byte)
-      bytes.push_back(static_cast<uint8_t>(bits >> (8 * byte)));
-  }
+    PutStateDouble(bytes, value);
   if (withFlag)
     for (int byte = 0; byte < 4; ++byte)
       bytes.push_back(static_cast<uint8_t>(static_cast<uint32_t>(bypass) >> (8 * byte)));

@@ -110,27 +110,20 @@ tresult PLUGIN_API ByteStream::read(void* buffer, int32 numBytes, int32* numByte
     *numBytesRead = 0;
   if (mFailing || numBytes < 0)
     return kResultFalse;
-  if (mFailAt >= 0 && mPosition + numBytes > mFailAt)
-  {
-    if (!mFailureClaimsBytes)
-      return kResultFalse;
-    const int64 count = std::min<int64>(numBytes, std::max<int64>(static_cast<int64>(mBytes.size()) - mPosition, 0));
-    if (count > 0)
-      std::memcpy(buffer, mBytes.data() + mPosition, static_cast<size_t>(count));
-    mPosition += count;
-    if (numBytesRead)
-      *numBytesRead = numBytes;
+  const bool fails = mFailAt >= 0 && mPosition + numBytes > mFailAt;
+  if (fails && !mFailureClaimsBytes)
     return kResultFalse;
-  }
   int64 available = static_cast<int64>(mBytes.size()) - mPosition;
   int64 count = std::min<int64>(numBytes, std::max<int64>(available, 0));
-  if (mChunk > 0)
+  if (mChunk > 0 && !fails)
     count = std::min<int64>(count, mChunk);
   if (count > 0)
     std::memcpy(buffer, mBytes.data() + mPosition, static_cast<size_t>(count));
   mPosition += count;
   if (numBytesRead)
-    *numBytesRead = static_cast<int32>(count);
+    *numBytesRead = fails ? numBytes : static_cast<int32>(count);
+  if (fails)
+    return kResultFalse;
   const bool ok = count == numBytes || mChunk > 0;
   if (ok)
     mDelivered += count;
@@ -256,6 +249,24 @@ std::vector<char16> ToUtf16(const char* text)
     result.push_back(static_cast<char16>(*text));
   result.push_back(0);
   return result;
+}
+
+void PutStateDouble(std::vector<uint8_t>& bytes, double value)
+{
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof(bits));
+  for (int byte = 0; byte < 8; ++byte)
+    bytes.push_back(static_cast<uint8_t>(bits >> (8 * byte)));
+}
+
+double StateDoubleAt(const uint8_t* bytes)
+{
+  uint64_t bits = 0;
+  for (int byte = 0; byte < 8; ++byte)
+    bits |= static_cast<uint64_t>(bytes[byte]) << (8 * byte);
+  double value = 0.0;
+  std::memcpy(&value, &bits, sizeof(value));
+  return value;
 }
 
 }  // namespace vst3_host

@@ -181,4 +181,7 @@ public:
 std::vector<uint8_t> ClassId(IPluginFactory* factory);
 std::string ToUtf8(const char16* text);
 std::vector<char16> ToUtf16(const char* text);
+// A double as a saved state holds it: its eight bytes, least significant first.
+void PutStateDouble(std::vector<uint8_t>& bytes, double value);
+double StateDoubleAt(const uint8_t* bytes);
 }  // namespace vst3_host
