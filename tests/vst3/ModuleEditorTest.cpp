@@ -142,15 +142,21 @@ TEST(ModuleEditor, KeysThatTheHostForwardsFillTheOpenEditField)
   ASSERT_EQ(host.Attach(view.get(), &host.frame), kResultOk);
   const X11TestDisplay::WindowId child = host.display.Children(host.window)[0];
   ASSERT_TRUE(host.loop.RunUntil([&] { return host.display.IsShown(child); }));
+  std::vector<std::string>& edits = host.plugin.handler.edits;
 
-  // The "Auto Gain Level" value box opens the edit field; the click is a
-  // gesture of its own, whose end shows that the editor has handled it.
-  host.plugin.handler.edits.clear();
-  host.display.Click(child, 78, 282);
-  ASSERT_TRUE(host.loop.RunUntil([&] {
-    return !host.plugin.handler.edits.empty() && host.plugin.handler.edits.back() == "end 8";
-  }));
-  host.plugin.handler.edits.clear();
+  // The "Auto Gain Level" value box opens the edit field, its text all
+  // selected; the click is a gesture of its own, whose end shows that the
+  // editor has handled it. Clicks half a second apart are no double-click.
+  auto openField = [&] {
+    host.loop.RunFor(500);
+    edits.clear();
+    host.display.Click(child, 78, 282);
+    const bool handled = host.loop.RunUntil([&] { return !edits.empty() && edits.back() == "end 8"; });
+    edits.clear();
+    return handled;
+  };
+
+  ASSERT_TRUE(openField());
   EXPECT_EQ(view->onKeyDown('x', 0, 0), kResultFalse);  // not a number's
   for (char16 key : {u'-', u'1', u'2'})
   {
@@ -158,10 +164,51 @@ TEST(ModuleEditor, KeysThatTheHostForwardsFillTheOpenEditField)
     EXPECT_EQ(view->onKeyUp(key, 0, 0), kResultTrue);
   }
   EXPECT_EQ(view->onKeyDown(0, 4 /* return */, 0), kResultTrue);
-  EXPECT_EQ(host.plugin.handler.edits,
-            (std::vector<std::string>{"begin 8", "edit 8 0.8", "end 8"}));  // -12 dB of -60 .. 0
+  EXPECT_EQ(edits, (std::vector<std::string>{"begin 8", "edit 8 0.8", "end 8"}));  // -12 dB of -60 .. 0
   EXPECT_NEAR(host.plugin.controller->getParamNormalized(kAutoGainLevelId), 0.8, 1e-12);
   EXPECT_EQ(view->onKeyDown(0, 4, 0), kResultFalse);  // closed: the host's again
+
+  // The host's virtual key codes (the keypad, editing keys) and modifiers.
+  enum : int16
+  {
+    kShift = 1 << 0,
+    kCommand = 1 << 2,
+  };
+  const struct
+  {
+    int16 keyCode;
+    char16 character;
+    int16 modifiers;
+    tresult answer;
+    const char* what;
+  } keys[] = {
+    {26, 0, 0, kResultTrue, "keypad 2 replaces the selected text: 2"},
+    {28, 0, 0, kResultTrue, "keypad 4: 24"},
+    {0, u'3', kCommand, kResultFalse, "a character with Control is the host's"},
+    {10, 0, 0, kResultTrue, "Home"},
+    {37, 0, 0, kResultTrue, "keypad minus: -24"},
+    {9, 0, 0, kResultTrue, "End"},
+    {38, 0, 0, kResultTrue, "keypad point: -24."},
+    {29, 0, 0, kResultTrue, "keypad 5: -24.5"},
+    {1, 0, 0, kResultTrue, "Backspace: -24."},
+    {11, 0, 0, kResultTrue, "Left"},
+    {11, 0, kShift, kResultTrue, "Left with Shift"},
+    {22, 0, 0, kResultTrue, "Delete: -2."},
+    {13, 0, 0, kResultTrue, "Right"},
+    {0, u'5', kShift, kResultTrue, "5 (Shift travels along): -2.5"},
+    {19, 0, 0, kResultTrue, "keypad Enter commits"},
+  };
+  ASSERT_TRUE(openField());
+  for (const auto& key : keys)
+    EXPECT_EQ(view->onKeyDown(key.character, key.keyCode, key.modifiers), key.answer) << key.what;
+  EXPECT_NEAR(host.plugin.controller->getParamNormalized(kAutoGainLevelId), 57.5 / 60.0, 1e-12);
+
+  // Escape cancels: the host hears nothing.
+  ASSERT_TRUE(openField());
+  EXPECT_EQ(view->onKeyDown(0, 31 /* keypad 7 */, 0), kResultTrue);
+  EXPECT_EQ(view->onKeyDown(0, 6 /* escape */, 0), kResultTrue);
+  EXPECT_TRUE(edits.empty());
+  EXPECT_NEAR(host.plugin.controller->getParamNormalized(kAutoGainLevelId), 57.5 / 60.0, 1e-12);
   view->removed();
 }
 
