@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "processor/Decibels.h"
+#include "processor/DoublePair.h"
 
 struct AutoGainDetector
 {
@@ -96,86 +97,98 @@ struct AutoGainDetector
 };
 
 // What a detector learns from in one block: the largest magnitude (a sample
-// replaces it only when strictly larger) and the sum of squares.
+// replaces it only when strictly larger) and the sum of squares, for one
+// channel (Value = double) or left and right in the halves of a pair.
+template <typename Value>
 struct DetectorMeasure
 {
-  double peak = 0.0;
-  double sumOfSquares = 0.0;
+  Value peak = Splat<Value>(0.0);
+  Value sumOfSquares = Splat<Value>(0.0);
 
-  void Add(double sample)
+  void Add(Value sample)
   {
-    const double magnitude = std::fabs(sample);
-    peak = magnitude > peak ? magnitude : peak;
-    sumOfSquares += sample * sample;
+    peak = Max(Abs(sample), peak);
+    sumOfSquares = sumOfSquares + sample * sample;
   }
 };
 
-// The smoothed gain's glide toward the gain over one block, one Step per
-// frame, its state held in locals and written back at the end. (1 - c) x |gain|
-// is the same for every frame of the block, so it is formed once for each
+// The smoothed gain's glide toward the gain over one block, one step per
+// frame, for one detector or left and right in the halves of a pair, its
+// state held in locals and written back at the end. (1 - c) x |gain| is the
+// same for every frame of the block, so it is formed once for each
 // coefficient; a step is then one product and one sum on the chosen side.
+template <typename Value>
 class DetectorGlide
 {
 public:
-  explicit DetectorGlide(const AutoGainDetector& detector)
-    : mGain(std::fabs(detector.gain)), mRise(detector.riseCoefficient), mFall(detector.fallCoefficient),
-      mRiseTerm((1.0 - mRise) * mGain), mFallTerm((1.0 - mFall) * mGain), mSmoothed(detector.smoothedGain)
+  explicit DetectorGlide(AutoGainDetector* const* detectors)
+    : mGain(Abs(Gather<Value>(detectors, &AutoGainDetector::gain))),
+      mRise(Gather<Value>(detectors, &AutoGainDetector::riseCoefficient)),
+      mFall(Gather<Value>(detectors, &AutoGainDetector::fallCoefficient)),
+      mRiseTerm((Splat<Value>(1.0) - mRise) * mGain), mFallTerm((Splat<Value>(1.0) - mFall) * mGain),
+      mSmoothed(Gather<Value>(detectors, &AutoGainDetector::smoothedGain))
   {
   }
 
-  void Step() { mSmoothed = mGain > mSmoothed ? mRiseTerm + mRise * mSmoothed : mFallTerm + mFall * mSmoothed; }
-  void StoreInto(AutoGainDetector& detector) const { detector.smoothedGain = mSmoothed; }
+  // Steps the smoothed gain once per frame. The step depends on nothing but
+  // the smoothed gain, so once a step changes no bit every later one would
+  // repeat it: the glide has reached its end for this gain and stops.
+  void Run(int frames)
+  {
+    for (int i = 0; i < frames; ++i)
+    {
+      const Value next =
+        Select(mGain > mSmoothed, mRiseTerm + mRise * mSmoothed, mFallTerm + mFall * mSmoothed);
+      if (AllEqual(next, mSmoothed))
+        break;
+      mSmoothed = next;
+    }
+  }
+  void StoreInto(AutoGainDetector* const* detectors) const
+  {
+    Scatter(mSmoothed, detectors, &AutoGainDetector::smoothedGain);
+  }
 
 private:
-  const double mGain;
-  const double mRise;
-  const double mFall;
-  const double mRiseTerm;
-  const double mFallTerm;
-  double mSmoothed;
+  const Value mGain;
+  const Value mRise;
+  const Value mFall;
+  const Value mRiseTerm;
+  const Value mFallTerm;
+  Value mSmoothed;
 };
 
 inline double AutoGainDetector::Process(int frames, const double* samples)
 {
   if (frames < 1)
     return smoothedGain;
-  DetectorMeasure measure;
+  DetectorMeasure<double> measure;
   for (int i = 0; i < frames; ++i)
     measure.Add(samples[i]);
   Learn(measure.peak, measure.sumOfSquares, frames);
 
-  DetectorGlide glide(*this);
-  for (int i = 0; i < frames; ++i)
-    glide.Step();
-  glide.StoreInto(*this);
+  AutoGainDetector* const detectors[1] = {this};
+  DetectorGlide<double> glide(detectors);
+  glide.Run(frames);
+  glide.StoreInto(detectors);
   return smoothedGain;
 }
 
-// Process on the left and the right detector in one pass over the block: the
-// same bits as one after the other, with the two channels' sums and
-// smoothing chains overlapping in the processor. frames >= 1.
+// Process on the left and the right detector in one pass over the block, the
+// two in the halves of a pair: the same bits as one after the other. frames >= 1.
 inline void ProcessDetectorPair(AutoGainDetector& left, AutoGainDetector& right, int frames, const double* leftSamples,
                                 const double* rightSamples)
 {
   if (frames < 1)
     return;
-  DetectorMeasure leftMeasure;
-  DetectorMeasure rightMeasure;
+  DetectorMeasure<DoublePair> measure;
   for (int i = 0; i < frames; ++i)
-  {
-    leftMeasure.Add(leftSamples[i]);
-    rightMeasure.Add(rightSamples[i]);
-  }
-  left.Learn(leftMeasure.peak, leftMeasure.sumOfSquares, frames);
-  right.Learn(rightMeasure.peak, rightMeasure.sumOfSquares, frames);
+    measure.Add(Pair(leftSamples[i], rightSamples[i]));
+  left.Learn(Low(measure.peak), Low(measure.sumOfSquares), frames);
+  right.Learn(High(measure.peak), High(measure.sumOfSquares), frames);
 
-  DetectorGlide leftGlide(left);
-  DetectorGlide rightGlide(right);
-  for (int i = 0; i < frames; ++i)
-  {
-    leftGlide.Step();
-    rightGlide.Step();
-  }
-  leftGlide.StoreInto(left);
-  rightGlide.StoreInto(right);
+  AutoGainDetector* const detectors[2] = {&left, &right};
+  DetectorGlide<DoublePair> glide(detectors);
+  glide.Run(frames);
+  glide.StoreInto(detectors);
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "processor/DoublePair.h"
 #include "processor/InPlaceRun.h"
 
 // The pole of the 5 Hz blocker at a whole-hertz rate: e^(-2 pi 5 / rate). The
@@ -40,39 +41,47 @@ struct DcBlocker
   void Process(double* samples, int frames);
 };
 
-// One run of a DcBlocker over a block, its state held in locals (registers)
-// and written back at the end; one sample per Step.
+// One run of DcBlockers over a block: one channel (Value = double) or left
+// and right in the halves of a pair. The state is held in locals (registers)
+// and written back at the end; one frame per Step.
+template <typename Value>
 class DcBlockerRun
 {
 public:
-  explicit DcBlockerRun(const DcBlocker& blocker)
-    : mInput(blocker.previousInput), mOutput(blocker.previousOutput), mGain0(blocker.a0), mGain1(blocker.a1),
-      mFeedback(blocker.b1)
+  explicit DcBlockerRun(DcBlocker* const* blockers)
+    : mInput(Gather<Value>(blockers, &DcBlocker::previousInput)),
+      mOutput(Gather<Value>(blockers, &DcBlocker::previousOutput)), mGain0(Gather<Value>(blockers, &DcBlocker::a0)),
+      mGain1(Gather<Value>(blockers, &DcBlocker::a1)), mFeedback(Gather<Value>(blockers, &DcBlocker::b1))
   {
   }
 
-  double Step(double sample)
+  Value Step(Value sample)
   {
-    const double offsetSample = sample + 1e-23;
-    const double filtered = (mGain0 * offsetSample + mGain1 * mInput) + mFeedback * mOutput;
+    const Value offsetSample = sample + Splat<Value>(1e-23);
+    const Value filtered = mFeedback * mOutput + (mGain0 * offsetSample + mGain1 * mInput);
     mInput = offsetSample;
     mOutput = filtered;
     return filtered;
   }
 
-  void StoreInto(DcBlocker& blocker) const
+  void StoreInto(DcBlocker* const* blockers) const
   {
-    const bool finite = std::isfinite(mInput) && std::isfinite(mOutput);
-    blocker.previousInput = finite ? mInput : 0.0;
-    blocker.previousOutput = finite ? mOutput : 0.0;
+    for (int lane = 0; lane < kLanes<Value>; ++lane)
+    {
+      const double input = LaneOf(mInput, lane);
+      const double output = LaneOf(mOutput, lane);
+      const bool finite = std::isfinite(input) && std::isfinite(output);
+      blockers[lane]->previousInput = finite ? input : 0.0;
+      blockers[lane]->previousOutput = finite ? output : 0.0;
+    }
   }
 
 private:
-  double mInput;
-  double mOutput;
-  const double mGain0;
-  const double mGain1;
-  const double mFeedback;
+  Value mInput;
+  Value mOutput;
+  const Value mGain0;
+  const Value mGain1;
+  const Value mFeedback;
 };
 
 inline void DcBlocker::Process(double* samples, int frames)

@@ -6,7 +6,18 @@
 
 #include <cmath>
 
+#include "processor/DoublePair.h"
 #include "processor/InPlaceRun.h"
+
+// One follower step on `level` toward x: the attack coefficient when x is
+// above the level, else (NaN included) the release one, as difference,
+// product, sum.
+template <typename Value>
+inline void FollowLevel(Value& level, Value x, Value attack, Value release)
+{
+  const Value coefficient = Select(x > level, attack, release);
+  level = (level - x) * coefficient + x;
+}
 
 // The weight of the old level for a follower that covers 99 % of a step
 // change in timeMs at `rate` steps per second: 0.01 ^ (1 / steps). A time of
@@ -41,8 +52,7 @@ struct EnvelopeFollower
   // Follows one magnitude (x >= 0) and returns the new level.
   double FollowEnvelope(double x)
   {
-    const double coefficient = x > level ? attackCoefficient : releaseCoefficient;
-    level = (level - x) * coefficient + x;
+    FollowLevel(level, x, attackCoefficient, releaseCoefficient);
     return level;
   }
 
@@ -55,28 +65,40 @@ struct EnvelopeFollower
   void ApplyLimiter(int frames, double* samples);
 };
 
-// One limiter run of an EnvelopeFollower over a block, on a local copy of
-// the follower (kept in registers) whose level is written back at the end;
-// one sample per Step.
+// One limiter run over a block: one follower (Value = double) or left and
+// right in the halves of a pair, their levels held in locals (registers) and
+// written back at the end; one frame per Step.
+template <typename Value>
 class LimiterRun
 {
 public:
-  explicit LimiterRun(const EnvelopeFollower& follower) : mFollower(follower) {}
-
-  double Step(double sample)
+  explicit LimiterRun(EnvelopeFollower* const* followers)
+    : mLevel(Gather<Value>(followers, &EnvelopeFollower::level)),
+      mAttack(Gather<Value>(followers, &EnvelopeFollower::attackCoefficient)),
+      mRelease(Gather<Value>(followers, &EnvelopeFollower::releaseCoefficient))
   {
-    const double magnitude = std::fabs(sample);
-    if (!std::isfinite(magnitude))
-      return std::isnan(sample) ? 0.0 : std::copysign(1.0, sample);
-    mFollower.FollowEnvelope(magnitude);
-    const double envelope = mFollower.level;
-    return envelope > 1.0 ? sample / envelope : sample;
   }
 
-  void StoreInto(EnvelopeFollower& follower) const { follower.level = mFollower.level; }
+  Value Step(Value sample)
+  {
+    const Value magnitude = Abs(sample);
+    const auto finite = IsFinite(magnitude);
+    // A magnitude that is not finite is not followed: it takes part as 0
+    // with a release of exactly 1, which leaves the level (never below 0) as
+    // it is.
+    FollowLevel(mLevel, Select(finite, magnitude, Splat<Value>(0.0)), mAttack,
+                Select(finite, mRelease, Splat<Value>(1.0)));
+    const Value limited = Select(mLevel > Splat<Value>(1.0), sample / mLevel, sample);
+    const Value unfollowed = Select(IsNumber(sample), CopySign(Splat<Value>(1.0), sample), Splat<Value>(0.0));
+    return Select(finite, limited, unfollowed);
+  }
+
+  void StoreInto(EnvelopeFollower* const* followers) const { Scatter(mLevel, followers, &EnvelopeFollower::level); }
 
 private:
-  EnvelopeFollower mFollower;
+  Value mLevel;
+  const Value mAttack;
+  const Value mRelease;
 };
 
 inline void EnvelopeFollower::ApplyLimiter(int frames, double* samples)
