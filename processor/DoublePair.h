@@ -182,6 +182,15 @@ inline bool AllEqual(DoublePair a, DoublePair b)
 {
   return _mm_movemask_pd(_mm_cmpeq_pd(a.value, b.value)) == 3;
 }
+inline bool AllTrue(PairMask mask)
+{
+  return _mm_movemask_pd(mask.bits) == 3;
+}
+// A mask whose two halves say `condition`.
+inline PairMask BothMask(bool condition)
+{
+  return {_mm_castsi128_pd(_mm_set1_epi64x(condition ? -1 : 0))};
+}
 
 #else  // two plain doubles
 
@@ -290,6 +299,14 @@ inline DoublePair Select(PairMask condition, DoublePair whenTrue, DoublePair whe
 inline bool AllEqual(DoublePair a, DoublePair b)
 {
   return AllEqual(a.low, b.low) && AllEqual(a.high, b.high);
+}
+inline bool AllTrue(PairMask mask)
+{
+  return mask.low && mask.high;
+}
+inline PairMask BothMask(bool condition)
+{
+  return {condition, condition};
 }
 
 #endif

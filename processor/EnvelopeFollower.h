@@ -79,6 +79,14 @@ public:
   {
   }
 
+  // A frame whose samples are all finite.
+  Value StepFinite(Value sample)
+  {
+    FollowLevel(mLevel, Abs(sample), mAttack, mRelease);
+    return Select(mLevel > Splat<Value>(1.0), sample / mLevel, sample);
+  }
+
+  // Any frame.
   Value Step(Value sample)
   {
     const Value magnitude = Abs(sample);

@@ -81,26 +81,14 @@ void ShowReadoutText(IReadOutControl* readout, double decibels)
 }
 }
 
-void MorvekLintora::MeasureMeterLevels(const double* left, const double* right, int frames)
+void MorvekLintora::FollowMeterLevels(const BlockMeasure& measure, int frames)
 {
-  double peakLeft = 0.0;
-  double peakRight = 0.0;
-  double sumLeft = 0.0;
-  double sumRight = 0.0;
-  for (int i = 0; i < frames; ++i)
-  {
-    const double leftSample = left[i];
-    const double rightSample = right[i];
-    // The largest sample value, not magnitude: negative samples never raise it.
-    if (leftSample > peakLeft)
-      peakLeft = leftSample;
-    if (rightSample > peakRight)
-      peakRight = rightSample;
-    sumLeft = sumLeft + leftSample * leftSample;
-    sumRight = sumRight + rightSample * rightSample;
-  }
-  const double rmsLeft = std::sqrt(sumLeft / static_cast<double>(frames));
-  const double rmsRight = std::sqrt(sumRight / static_cast<double>(frames));
+  // The block peak is the largest sample value, not magnitude: negative
+  // samples never raise it.
+  const double peakLeft = measure.peak[0];
+  const double peakRight = measure.peak[1];
+  const double rmsLeft = std::sqrt(measure.sumOfSquares[0] / static_cast<double>(frames));
+  const double rmsRight = std::sqrt(measure.sumOfSquares[1] / static_cast<double>(frames));
 
   FollowMeasure(mMeterEnv[kPeakLeft], peakLeft);
   FollowMeasure(mMeterEnv[kPeakRight], peakRight);

@@ -12,6 +12,7 @@
 #include "processor/DcBlocker.h"
 #include "processor/EnvelopeFollower.h"
 #include "processor/ParamSmoother.h"
+#include "processor/StripPass.h"
 
 class IGraphics;
 class IReadOutControl;
@@ -75,11 +76,13 @@ private:
   static std::unique_ptr<IGraphics> CreateEditorGraphics(MorvekLintora* plugin, int width, int height, int frameRate);
 
   // [audio] Stages of ProcessBlock with state of their own.
-  // The automatic gain: measures both work buffers and writes "Gain Level".
-  void ApplyAutoGain(const double* left, const double* right, int frames);
-  // The meter stage, in two halves: measurement after the limit stage, and the
-  // hand-over to the editor after the output write.
-  void MeasureMeterLevels(const double* left, const double* right, int frames);
+  // The automatic gain: learns from the block's measure of both work buffers,
+  // glides and writes "Gain Level".
+  void ApplyAutoGain(const BlockMeasure& measure, int frames);
+  // The meter stage, in two halves: the block's peaks and RMS into the meter
+  // followers after the limit stage, and the hand-over to the editor after
+  // the output write.
+  void FollowMeterLevels(const BlockMeasure& measure, int frames);
   void UpdateMeterDisplay(int frames);
 
   // Processing state, in this order; the two groups of starting values are

@@ -5,7 +5,13 @@
 #include "kit/graphics/IGraphics.h"
 #include "processor/Decibels.h"
 #include "processor/MorvekLintora.h"
-#include "processor/Stages.h"
+#include "processor/BufferOperations.h"
+#include "processor/ChannelSelector.h"
+#include "processor/Gain.h"
+#include "processor/Pan.h"
+#include "processor/SampleRate.h"
+#include "processor/StripPass.h"
+#include "processor/Width.h"
 
 namespace
 {
@@ -92,7 +98,7 @@ void MorvekLintora::ParameterChanged(int paramIdx, bool restoring)
   }
 }
 
-void MorvekLintora::ApplyAutoGain(const double* left, const double* right, int frames)
+void MorvekLintora::ApplyAutoGain(const BlockMeasure& measure, int frames)
 {
   PluginParameter* gainParam = ParamAt(kGainLevel);
   // A gain of exactly 0, whoever set it, asks the detectors to learn anew.
@@ -100,7 +106,13 @@ void MorvekLintora::ApplyAutoGain(const double* left, const double* right, int f
     for (AutoGainDetector& detector : mDetector)
       detector.Restart();
 
-  ProcessDetectorPair(mDetector[0], mDetector[1], frames, left, right);
+  for (int channel = 0; channel < 2; ++channel)
+    mDetector[channel].Learn(measure.peak[channel], measure.sumOfSquares[channel], frames);
+  AutoGainDetector* const detectors[2] = {&mDetector[0], &mDetector[1]};
+  DetectorGlide<DoublePair> glide(detectors);
+  glide.Run(frames);
+  glide.StoreInto(detectors);
+
   const double leftGain = mDetector[0].smoothedGain;
   const double rightGain = mDetector[1].smoothedGain;
   const double smallerGain = leftGain > rightGain ? rightGain : leftGain;
@@ -154,71 +166,34 @@ void MorvekLintora::ProcessBlock(double** inputs, double** outputs, int frames)
 
   // The host's inputs are only ever read: hosts may read them again after
   // us. A mono track runs as a pair of equal channels from here on.
-  const double* source[2] = {inputs[0], IsInputConnected(1) ? inputs[1] : inputs[0]};
+  FrontStages front;
+  front.source[0] = inputs[0];
+  front.source[1] = IsInputConnected(1) ? inputs[1] : inputs[0];
+  front.dcBlockers = IsOn(ParamAt(kDcBlock)) ? mDcBlocker : nullptr;
+  front.mute = IsOn(ParamAt(kMute));
+  front.channels = SelectChannels(ParamAt(kChannelSelector)->Value());
+  front.reversed[0] = IsOn(ParamAt(kPhaseRevL));
+  front.reversed[1] = IsOn(ParamAt(kPhaseRevR));
+  for (int channel = 0; channel < 2; ++channel)
+    front.polarity[channel] = PolarityFactor(front.reversed[channel]);
 
-  if (IsOn(ParamAt(kDcBlock)))
-  {
-    // The filtered inputs live in the mid and side buffers until the channel
-    // selector has read them; the width stage refills both.
-    double* filteredLeft = mBlockBuffers.Mid();
-    double* filteredRight = mBlockBuffers.Side();
-    ProcessDcBlockerPair(mDcBlocker[0], mDcBlocker[1], source[0], source[1], filteredLeft, filteredRight, frames);
-    source[0] = filteredLeft;
-    source[1] = filteredRight;
-  }
-
+  // While armed, the automatic gain measures the whole block before the gain
+  // stage may run: two passes, through the work buffers.
   double* left = mBlockBuffers.Left();
   double* right = mBlockBuffers.Right();
-
-  // Muted after the DC blockers, so that they keep following the input.
-  if (IsOn(ParamAt(kMute)))
-  {
-    ZeroStrided(1, frames, left, 0);
-    ZeroStrided(1, frames, right, 0);
-  }
-  else
-  {
-    const ChannelSources sources = SelectChannels(ParamAt(kChannelSelector)->Value());
-    CopyStrided(1, frames, left, source[sources.left], 0, 0);
-    CopyStrided(1, frames, right, source[sources.right], 0, 0);
-  }
-
-  if (IsOn(ParamAt(kPhaseRevL)))
-    ScaleSamples(left, frames, -1.0);
-  if (IsOn(ParamAt(kPhaseRevR)))
-    ScaleSamples(right, frames, -1.0);
-
   if (mAutoGainArmed)
-    ApplyAutoGain(left, right, frames);
+    ApplyAutoGain(RunFrontPass(front, left, right, frames), frames);
 
-  const double gain = GainOfDecibels(mSmoother[kGainLevel].Step());
-  ScaleSamples(left, frames, gain);
-  ScaleSamples(right, frames, gain);
+  BackStages back;
+  back.gain = GainOfDecibels(mSmoother[kGainLevel].Step());
+  back.pan = PanFactorsFor(mSmoother[kPan].Step());
+  back.width = WidthFactorsFor(mSmoother[kStereoWidth].Step());
+  back.clip = IsOn(ParamAt(kClip));
+  back.limiters = IsOn(ParamAt(kLimit)) ? mLimiterEnv : nullptr;
+  back.output[0] = outputs[0];
+  back.output[1] = outputs[1];
 
-  const PanFactors pan = PanFactorsFor(mSmoother[kPan].Step());
-  if (pan.active)
-  {
-    ScaleSamples(left, frames, pan.left);
-    ScaleSamples(right, frames, pan.right);
-  }
-
-  ApplyWidth(left, right, mBlockBuffers.Mid(), mBlockBuffers.Side(), frames, mSmoother[kStereoWidth].Step());
-
-  if (IsOn(ParamAt(kClip)))
-  {
-    ClipSamples(left, frames);
-    ClipSamples(right, frames);
-  }
-
-  if (IsOn(ParamAt(kLimit)))
-  {
-    ApplyLimiterPair(mLimiterEnv[0], mLimiterEnv[1], frames, left, right);
-  }
-
-  MeasureMeterLevels(left, right, frames);
-
-  CopyStrided(1, frames, outputs[0], left, 0, 0);
-  CopyStrided(1, frames, outputs[1], right, 0, 0);
+  FollowMeterLevels(mAutoGainArmed ? RunBackPass(back, left, right, frames) : RunStripPass(front, back, frames), frames);
 
   UpdateMeterDisplay(frames);
 }
