@@ -142,8 +142,8 @@ void MorvekLintora::UpdateMeterDisplay(int frames)
                               {kRmsLeft, mRmsHold, mHighestRms, mRmsReadout}};
   for (const MeterSide& side : sides)
   {
-    const double levelLeftDb = DecibelsOfLevel(std::fabs(mMeterEnv[side.leftMeter].level));
-    const double levelRightDb = DecibelsOfLevel(std::fabs(mMeterEnv[side.leftMeter + 1].level));
+    const double levelLeftDb = mMeterDecibels[side.leftMeter](std::fabs(mMeterEnv[side.leftMeter].level));
+    const double levelRightDb = mMeterDecibels[side.leftMeter + 1](std::fabs(mMeterEnv[side.leftMeter + 1].level));
     if (levelLeftDb > side.hold[0])
       side.hold[0] = levelLeftDb;
     if (levelRightDb > side.hold[1])

@@ -10,6 +10,7 @@
 #include "processor/AutoGainDetector.h"
 #include "processor/BlockBuffers.h"
 #include "processor/DcBlocker.h"
+#include "processor/Decibels.h"
 #include "processor/EnvelopeFollower.h"
 #include "processor/ParamSmoother.h"
 #include "processor/StripPass.h"
@@ -75,6 +76,10 @@ private:
   // less gives 25 frames per second.
   static std::unique_ptr<IGraphics> CreateEditorGraphics(MorvekLintora* plugin, int width, int height, int frameRate);
 
+  // [under PluginMutex] What ParameterChanged does once it holds the lock;
+  // the automatic gain, which runs under it, calls this directly.
+  void CarryParameterChange(int paramIdx, bool restoring);
+
   // [audio] Stages of ProcessBlock with state of their own.
   // The automatic gain: learns from the block's measure of both work buffers,
   // glides and writes "Gain Level".
@@ -108,6 +113,11 @@ private:
   bool mAutoGainArmed = false;
   // Storage of the per-block buffers, reserved ahead of the audio thread.
   BlockBuffers mBlockBuffers;
+  // The exponentials and logarithms of the last block, for values that did
+  // not change: the gain factor, the automatic gain's level, the meters' levels.
+  RememberedResult<GainOfDecibels> mGainFactor;
+  RememberedResult<DecibelsOfLevel> mAutoGainDecibels;
+  RememberedResult<DecibelsOfLevel> mMeterDecibels[4];
 };
 
 // Creates and constructs one plug-in object under InstanceCreationLock. The

@@ -55,6 +55,11 @@ void MorvekLintora::ResetProcessing()
 void MorvekLintora::ParameterChanged(int paramIdx, bool restoring)
 {
   ScopedLock lock(PluginMutex());
+  CarryParameterChange(paramIdx, restoring);
+}
+
+void MorvekLintora::CarryParameterChange(int paramIdx, bool restoring)
+{
   PluginParameter* param = ParamAt(paramIdx);
   if (!param || paramIdx >= kNumParams)
     return;  // not one of ours: nothing to carry
@@ -116,7 +121,7 @@ void MorvekLintora::ApplyAutoGain(const BlockMeasure& measure, int frames)
   const double leftGain = mDetector[0].smoothedGain;
   const double rightGain = mDetector[1].smoothedGain;
   const double smallerGain = leftGain > rightGain ? rightGain : leftGain;
-  const double level = DecibelsOfLevel(std::fabs(smallerGain));
+  const double level = mAutoGainDecibels(std::fabs(smallerGain));
 
   // The parameter stores the level clamped to its range (SetValue clamps);
   // the knob gets the unclamped level, which its own conversion clamps. The
@@ -124,7 +129,7 @@ void MorvekLintora::ApplyAutoGain(const BlockMeasure& measure, int frames)
   gainParam->SetValue(level);
   if (IGraphics* graphics = EditorGraphics())
     graphics->ShowParameterInEditor(kGainLevel, level, false);
-  ParameterChanged(kGainLevel, false);
+  CarryParameterChange(kGainLevel, false);
 }
 
 void MorvekLintora::ProcessBlock(double** inputs, double** outputs, int frames)
@@ -185,7 +190,7 @@ void MorvekLintora::ProcessBlock(double** inputs, double** outputs, int frames)
     ApplyAutoGain(RunFrontPass(front, left, right, frames), frames);
 
   BackStages back;
-  back.gain = GainOfDecibels(mSmoother[kGainLevel].Step());
+  back.gain = mGainFactor(mSmoother[kGainLevel].Step());
   back.pan = PanFactorsFor(mSmoother[kPan].Step());
   back.width = WidthFactorsFor(mSmoother[kStereoWidth].Step());
   back.clip = IsOn(ParamAt(kClip));

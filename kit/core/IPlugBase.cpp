@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "kit/core/ChannelPairs.h"
+#include "kit/core/FlushToZero.h"
 #include "kit/core/KitTrace.h"
 
 IPlugBase::IPlugBase(PluginCreationInfo /*creationInfo*/, int nParams, const char* channelIOStr, int nPresets,
@@ -123,7 +124,8 @@ void IPlugBase::PrepareToProcess(double sampleRate, int maxBlockSize)
   ResetProcessing();
 }
 
-void IPlugBase::ConnectChannels(std::vector<ChannelRecord>& records, double* const* buffers, int nBuffers, int frames)
+void IPlugBase::ConnectChannels(std::vector<ChannelRecord>& records, double* const* buffers, int nBuffers, int frames,
+                                bool silentScratch)
 {
   for (size_t channel = 0; channel < records.size(); ++channel)
   {
@@ -137,7 +139,8 @@ void IPlugBase::ConnectChannels(std::vector<ChannelRecord>& records, double* con
     else
     {
       record.data = record.scratch.data();
-      std::fill_n(record.data, frames, 0.0);
+      if (silentScratch)
+        std::fill_n(record.data, frames, 0.0);
     }
   }
 }
@@ -174,11 +177,7 @@ void IPlugBase::ProcessDoubleBuffers(double* const* inputs, int nInputs, double*
   if (frames < 1)
     return;
   ScopedLock lock(mPluginMutex);
-  if (!ReserveBlockOrSilence(outputs, nOutputs, frames))
-    return;
-  ConnectChannels(mInputs, inputs, nInputs, frames);
-  ConnectChannels(mOutputs, outputs, nOutputs, frames);
-  RunConnectedBlock(frames);
+  ProcessDoubleBuffersLocked(inputs, nInputs, outputs, nOutputs, frames);
 }
 
 void IPlugBase::ProcessFloatBuffers(float* const* inputs, int nInputs, float* const* outputs, int nOutputs, int frames)
@@ -186,6 +185,28 @@ void IPlugBase::ProcessFloatBuffers(float* const* inputs, int nInputs, float* co
   if (frames < 1)
     return;
   ScopedLock lock(mPluginMutex);
+  ProcessFloatBuffersLocked(inputs, nInputs, outputs, nOutputs, frames);
+}
+
+void IPlugBase::ProcessDoubleBuffersLocked(double* const* inputs, int nInputs, double* const* outputs, int nOutputs,
+                                           int frames)
+{
+  if (frames < 1)
+    return;
+  ScopedFlushToZero flushToZero(mFlushToZero);
+  if (!ReserveBlockOrSilence(outputs, nOutputs, frames))
+    return;
+  ConnectChannels(mInputs, inputs, nInputs, frames, true);
+  ConnectChannels(mOutputs, outputs, nOutputs, frames, false);
+  RunConnectedBlock(frames);
+}
+
+void IPlugBase::ProcessFloatBuffersLocked(float* const* inputs, int nInputs, float* const* outputs, int nOutputs,
+                                          int frames)
+{
+  if (frames < 1)
+    return;
+  ScopedFlushToZero flushToZero(mFlushToZero);
   if (!ReserveBlockOrSilence(outputs, nOutputs, frames))
     return;
   // Every channel runs on its own double buffer: a connected input is
@@ -202,7 +223,7 @@ void IPlugBase::ProcessFloatBuffers(float* const* inputs, int nInputs, float* co
     else
       std::fill_n(record.data, frames, 0.0);
   }
-  ConnectChannels(mOutputs, nullptr, 0, frames);
+  ConnectChannels(mOutputs, nullptr, 0, frames, false);
   for (size_t channel = 0; channel < mOutputs.size(); ++channel)
     mOutputs[channel].connected = outputs && static_cast<int>(channel) < nOutputs && outputs[channel];
 

@@ -106,15 +106,21 @@ public:
   // buffers for blocks of that size and calls ResetProcessing.
   void PrepareToProcess(double sampleRate, int maxBlockSize);
   // [audio] One block of host buffers. Channels beyond nInputs / nOutputs, and
-  // null pointers, are marked not connected and get scratch buffers; when
-  // bypassed, inputs are copied to outputs and ProcessBlock does not run.
-  // Takes PluginMutex. Blocks with frames < 1 do nothing. Allocates only for
-  // blocks longer than the announced maximum block size.
+  // null pointers, are marked not connected and get scratch buffers (silent
+  // for inputs); when bypassed, inputs are copied to outputs and ProcessBlock
+  // does not run. Takes PluginMutex. Blocks with frames < 1 do nothing.
+  // Allocates only for blocks longer than the announced maximum block size.
+  // Arithmetic results below the normal range become zero for the duration
+  // of the call (ScopedFlushToZero).
   void ProcessDoubleBuffers(double* const* inputs, int nInputs, double* const* outputs, int nOutputs, int frames);
   // [audio] The same for single-precision buffers, converted to and from double.
   void ProcessFloatBuffers(float* const* inputs, int nInputs, float* const* outputs, int nOutputs, int frames);
   bool IsBypassed() const { return mBypassed; }
   void SetBypassed(bool bypassed) { mBypassed = bypassed; }
+  // [main] Whether the processing calls flush results below the normal range
+  // to zero; on unless turned off (tests compare the arithmetic bit for bit
+  // with it off).
+  void SetFlushToZero(bool flush) { mFlushToZero = flush; }
 
   // ---- Saved state ----
 
@@ -179,6 +185,14 @@ public:
   // The plug-in's re-entrant lock.
   RecursiveLock& PluginMutex() { return mPluginMutex; }
 
+protected:
+  // [audio, caller holds PluginMutex] The two entries above for a wrapper
+  // that holds the lock around its whole processing call, so that the call
+  // takes it once.
+  void ProcessDoubleBuffersLocked(double* const* inputs, int nInputs, double* const* outputs, int nOutputs,
+                                  int frames);
+  void ProcessFloatBuffersLocked(float* const* inputs, int nInputs, float* const* outputs, int nOutputs, int frames);
+
 private:
   // One input-output pair of the channel string.
   struct ChannelConfig
@@ -203,7 +217,10 @@ private:
   bool ReserveChannelBuffers(int frames);
   template <typename Sample>
   bool ReserveBlockOrSilence(Sample* const* outputs, int nOutputs, int frames);
-  void ConnectChannels(std::vector<ChannelRecord>& records, double* const* buffers, int nBuffers, int frames);
+  // Points each record at its host buffer or at its scratch, which is
+  // cleared when `silentScratch` (inputs; outputs are written in full).
+  void ConnectChannels(std::vector<ChannelRecord>& records, double* const* buffers, int nBuffers, int frames,
+                       bool silentScratch);
   void RunConnectedBlock(int frames);
 
   RecursiveLock mPluginMutex;
@@ -229,6 +246,7 @@ private:
   int mBlockSize = 0;
   double mTempo = 0.0;
   bool mBypassed = false;
+  bool mFlushToZero = true;
 
   std::unique_ptr<IPlugEditor> mEditor;
   HostEditListener* mHostEditListener = nullptr;

@@ -510,11 +510,11 @@ tresult IPlugVST3::ProcessLocked(ProcessData& data)
   const int nInputs = hasBuffers(input) ? input->numChannels : 0;
   const int nOutputs = hasBuffers(output) ? output->numChannels : 0;
   if (doubles)
-    ProcessDoubleBuffers(nInputs ? input->channelBuffers64 : nullptr, nInputs,
-                         nOutputs ? output->channelBuffers64 : nullptr, nOutputs, data.numSamples);
+    ProcessDoubleBuffersLocked(nInputs ? input->channelBuffers64 : nullptr, nInputs,
+                               nOutputs ? output->channelBuffers64 : nullptr, nOutputs, data.numSamples);
   else
-    ProcessFloatBuffers(nInputs ? input->channelBuffers32 : nullptr, nInputs,
-                        nOutputs ? output->channelBuffers32 : nullptr, nOutputs, data.numSamples);
+    ProcessFloatBuffersLocked(nInputs ? input->channelBuffers32 : nullptr, nInputs,
+                              nOutputs ? output->channelBuffers32 : nullptr, nOutputs, data.numSamples);
   if (output)
     output->silenceFlags = !nOutputs ? 0
                            : doubles ? SilenceFlagsOf(output->channelBuffers64, nOutputs, data.numSamples)

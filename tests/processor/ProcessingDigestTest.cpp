@@ -13,8 +13,13 @@
 // The expected digests (fixtures/processing-digests.txt) were recorded from
 // the processor as it was before its stages were rewritten for speed; how is
 // said in that file. Values below the normal range (and what the gain stages
-// make of them, up to 2^-1000) count as zeros of their sign, since the
-// processing call flushes such results to zero.
+// make of them, up to 2^-1000) count as zeros of their sign.
+//
+// Every session runs twice. With flushing to zero turned off it must give
+// the recorded digest. As shipped, with results below the normal range
+// flushed to zero during each processing call, it must give the same as
+// that run once every value below 2^-1000 (zeros of either sign included)
+// counts as +0: the flush may change only such values.
 //
 // The digests hold for x86-64 with glibc's mathematics library, whose
 // logarithms and exponentials they include; elsewhere the test is skipped.
@@ -74,10 +79,13 @@ private:
   uint64_t mState;
 };
 
-// FNV-1a over little-endian words.
+// FNV-1a over little-endian words. Values below 2^-1000 count as zeros of
+// their sign or, with `tinyAsZero`, as +0.
 class Digest
 {
 public:
+  explicit Digest(bool tinyAsZero = false) : mTinyAsZero(tinyAsZero) {}
+
   void Word(uint64_t word)
   {
     for (int byte = 0; byte < 8; ++byte)
@@ -88,16 +96,16 @@ public:
   }
   void Double(double value)
   {
-    if (value != 0.0 && std::fabs(value) < 0x1.0p-1000)
-      value = std::copysign(0.0, value);
+    if (std::fabs(value) < 0x1.0p-1000)
+      value = mTinyAsZero ? 0.0 : std::copysign(0.0, value);
     uint64_t bits;
     std::memcpy(&bits, &value, sizeof(bits));
     Word(bits);
   }
   void Float(float value)
   {
-    if (value != 0.0f && std::fabs(value) < FLT_MIN)
-      value = std::copysign(0.0f, value);
+    if (std::fabs(value) < FLT_MIN)
+      value = mTinyAsZero ? 0.0f : std::copysign(0.0f, value);
     uint32_t bits;
     std::memcpy(&bits, &value, sizeof(bits));
     Word(bits);
@@ -113,7 +121,41 @@ public:
   uint64_t Value() const { return mHash; }
 
 private:
+  bool mTinyAsZero;
   uint64_t mHash = 0xCBF29CE484222325ull;
+};
+
+// Two digests of the same values: zeros of their sign, and all as +0.
+class Digests
+{
+public:
+  void Word(uint64_t word)
+  {
+    mSigned.Word(word);
+    mTinyAsZero.Word(word);
+  }
+  template <typename Value>
+  void Sample(Value value)
+  {
+    mSigned.Sample(value);
+    mTinyAsZero.Sample(value);
+  }
+  void Double(double value)
+  {
+    mSigned.Double(value);
+    mTinyAsZero.Double(value);
+  }
+  void Text(const std::string& text)
+  {
+    mSigned.Text(text);
+    mTinyAsZero.Text(text);
+  }
+  uint64_t Signed() const { return mSigned.Value(); }
+  uint64_t TinyAsZero() const { return mTinyAsZero.Value(); }
+
+private:
+  Digest mSigned;
+  Digest mTinyAsZero{true};
 };
 
 bool IsSwitch(int paramIdx)
@@ -281,7 +323,7 @@ SessionShape RandomShape(Random& random)
 class Session
 {
 public:
-  Session(uint64_t seed, bool decay) : mRandom(seed), mDecay(decay)
+  Session(uint64_t seed, bool decay, bool flushToZero) : mRandom(seed), mDecay(decay)
   {
     mShape = RandomShape(mRandom);
     if (decay)
@@ -293,6 +335,7 @@ public:
       mShape.totalFrames = 260000;
     }
     mPlugin.reset(CreatePluginInstance());
+    mPlugin->SetFlushToZero(flushToZero);
     mPlugin->RestorePreset(0);
     mPlugin->PrepareToProcess(mShape.rate, mShape.maxBlock);
     for (int paramIdx = 0; paramIdx < kNumParams; ++paramIdx)
@@ -318,7 +361,7 @@ public:
     mSizes[1] = mRandom.Pick(sizes);
   }
 
-  uint64_t Run()
+  const Digests& Run()
   {
     int frames = 0;
     for (int block = 0; frames < mShape.totalFrames; ++block)
@@ -335,7 +378,7 @@ public:
       frames += blockFrames > 0 ? blockFrames : 1;
       TakeState();
     }
-    return mDigest.Value();
+    return mDigest;
   }
 
 private:
@@ -466,7 +509,7 @@ private:
   SignalState mSignal;
   int mSizeMode = 0;
   int mSizes[2] = {};
-  Digest mDigest;
+  Digests mDigest;
 };
 
 struct SessionId
@@ -527,14 +570,18 @@ TEST(ProcessingDigest, EverySessionGivesTheRecordedBits)
   std::ostringstream recorded;
   for (const SessionId& session : AllSessions())
   {
-    const std::string digest = Hex(Session(session.seed, session.decay).Run());
+    const Digests exact = Session(session.seed, session.decay, false).Run();
+    const Digests flushed = Session(session.seed, session.decay, true).Run();
+    const std::string digest = Hex(exact.Signed());
     recorded << session.Name() << " " << digest << "\n";
     if (!recordPath)
     {
       const auto found = expected.find(session.Name());
       ASSERT_NE(found, expected.end()) << session.Name();
-      EXPECT_EQ(digest, found->second) << session.Name();
+      EXPECT_EQ(digest, found->second) << session.Name() << ", flushing to zero turned off";
     }
+    EXPECT_EQ(Hex(flushed.TinyAsZero()), Hex(exact.TinyAsZero()))
+      << session.Name() << ": flushing to zero changed values above 2^-1000";
   }
   if (recordPath)
   {

@@ -327,6 +327,33 @@ TEST(IPlugBase, FloatBuffersAreConvertedBothWays)
   EXPECT_TRUE(plugin.connected[1]);
 }
 
+TEST(IPlugBase, AProcessingCallFlushesResultsBelowTheNormalRangeAndRestoresTheMode)
+{
+#if !defined(__SSE2__)
+  GTEST_SKIP() << "the flush is x86's";
+#endif
+  // The recording plug-in doubles each input: a quarter of the smallest
+  // normal double doubles to a result below the normal range, three
+  // quarters (an operand below it, taken at its value) to one within it.
+  constexpr double kSmallest = std::numeric_limits<double>::min();
+  for (const bool flush : {true, false})
+  {
+    RecordingPlugin plugin;
+    plugin.SetFlushToZero(flush);
+    plugin.PrepareToProcess(44100.0, 2);
+    double left[2] = {kSmallest / 4, kSmallest * 0.75}, right[2] = {};
+    double outLeft[2] = {}, outRight[2] = {};
+    double* inputs[] = {left, right};
+    double* outputs[] = {outLeft, outRight};
+    plugin.ProcessDoubleBuffers(inputs, 2, outputs, 2, 2);
+    EXPECT_EQ(outLeft[0], flush ? 0.0 : kSmallest / 2) << flush;
+    EXPECT_EQ(outLeft[1], kSmallest * 1.5) << flush;
+
+    volatile double smallest = kSmallest;
+    EXPECT_EQ(smallest / 4, kSmallest / 4) << "the thread's own arithmetic after the call";
+  }
+}
+
 TEST(IPlugBase, BlocksWithoutFramesDoNothing)
 {
   RecordingPlugin plugin;
