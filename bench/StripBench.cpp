@@ -2,8 +2,9 @@
 // cheapest possible plug-in: copying the two inputs to the outputs.
 //
 // Every benchmark reports the time per stereo frame (per_frame). After the
-// runs a summary gives, per benchmark, the median over the repetitions and the
-// ratio to the copy of the same sample size and block size in the same run,
+// runs a summary gives, per benchmark, the median over the repetitions, the
+// ratio to the copy of the same sample size and block size in the same run
+// and the least time of the repetitions (what a busy machine cannot inflate),
 // and the fit t = fixed + frames x per_frame of each strip family over the
 // block sizes it ran (the fixed cost per block). Compare ratios, not
 // nanoseconds across machines or runs.
@@ -96,7 +97,8 @@ public:
   {
     if (mTimes.empty())
       return;
-    std::printf("\n%-36s %10s %12s %9s\n", "median of the repetitions", "ns/block", "ns/frame", "x copy");
+    std::printf("\n%-36s %10s %12s %9s %12s\n", "median of the repetitions", "ns/block", "ns/frame", "x copy",
+                "least/frame");
     for (const auto& [family, sizes] : mTimes)
     {
       const bool isCopy = family.rfind("Copy/", 0) == 0;
@@ -108,7 +110,9 @@ public:
         const double copy = CopyTime(bits, frames);
         if (!isCopy && copy > 0.0)
           std::printf(" %9.1f", block / copy);
-        std::printf("\n");
+        else
+          std::printf(" %9s", "");
+        std::printf(" %12.3f\n", *std::min_element(times.begin(), times.end()) / frames);
       }
     }
     for (const auto& [family, sizes] : mTimes)
