@@ -714,20 +714,24 @@ tresult IPlugVST3::SetControllerStateData(IBStream* state)
   bool complete = false;
   try
   {
-    ScopedLock lock(PluginMutex());
     const int32 blockLength = ParamBlockLength();
     if (blockLength < 1)
       return kResultFalse;
     ByteChunk incoming;
     incoming.Resize(blockLength + kBypassFlagBytes);
-    // Less than one whole parameter block is refused and changes nothing.
+    // The host's stream is read before the lock is taken, so the audio thread
+    // never waits on it; the flag is read only after a whole block.
     const int32 arrived = ReadFully(state, incoming.Data(), blockLength);
+    const bool flagArrived = arrived == blockLength
+                             && ReadFully(state, incoming.Data() + blockLength, kBypassFlagBytes) == kBypassFlagBytes;
+
+    ScopedLock lock(PluginMutex());
+    // Less than one whole parameter block is refused and changes nothing.
     if (!RestoreParamBlock(incoming.Data(), arrived))
       return kResultFalse;
 
     int32_t bypassFlag = 0;
-    complete = ReadFully(state, incoming.Data() + blockLength, kBypassFlagBytes) == kBypassFlagBytes
-               && incoming.GetInt32(bypassFlag, blockLength) >= 0;
+    complete = flagArrived && incoming.GetInt32(bypassFlag, blockLength) >= 0;
     if (complete)
       SetBypassed(bypassFlag != 0);
     RefreshControllerValues();

@@ -5,10 +5,13 @@
 // the wrapper delivers exactly what the processor computes.
 
 #include <cmath>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -697,6 +700,51 @@ TEST(ModuleInstance, NothingThrownDuringProcessingReachesTheHost)
   rig.ExpectSameBlock(64);  // and the next block runs as ever
 }
 #endif
+
+TEST(ModuleInstance, TheAudioThreadNeverWaitsOnTheHostsStateStream)
+{
+  // While the host's stream hands out a saved state, its audio thread runs a
+  // block. If the restore read the stream under the plug-in's lock, the block
+  // would wait for the read, and the read would give up waiting for it.
+  struct WaitingStream : ByteStream
+  {
+    using ByteStream::ByteStream;
+    Vst::IAudioProcessor* processor = nullptr;
+    std::promise<void> blockDone;
+    std::thread audio;
+    bool blockRanDuringRead = false;
+    tresult PLUGIN_API read(void* buffer, int32 numBytes, int32* numBytesRead) override
+    {
+      if (!audio.joinable())
+      {
+        std::future<void> finished = blockDone.get_future();
+        audio = std::thread([this] {
+          std::vector<double> left(64, 0.25), right(64, 0.25), outLeft(64), outRight(64);
+          double* inputs[2] = {left.data(), right.data()};
+          double* outputs[2] = {outLeft.data(), outRight.data()};
+          Vst::AudioBusBuffers input = {};
+          Vst::AudioBusBuffers output = {};
+          input.numChannels = output.numChannels = 2;
+          input.channelBuffers64 = inputs;
+          output.channelBuffers64 = outputs;
+          Vst::ProcessData data = OneBusBlock(Vst::kSample64, 64, &input, &output, nullptr);
+          processor->process(data);
+          blockDone.set_value();
+        });
+        blockRanDuringRead = finished.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+      }
+      return ByteStream::read(buffer, numBytes, numBytesRead);
+    }
+  };
+  ProcessingRig rig(2, true);
+  const double values[13] = {0, 1, 2, 0, 0, 0, 0, -3, -6, 10, 100, 0, 0};
+  WaitingStream stream(StateBytes(values, 0));
+  stream.processor = rig.Plugin().processor;
+  EXPECT_EQ(rig.Plugin().controller->setState(&stream), kResultOk);
+  stream.audio.join();
+  EXPECT_TRUE(stream.blockRanDuringRead);
+  EXPECT_EQ(SavedState(rig.Plugin()), StateBytes(values, 0));
+}
 
 TEST(ModuleInstance, TheLastPointOfAQueueWins)
 {
