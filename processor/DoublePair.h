@@ -53,6 +53,10 @@ inline bool AllEqual(double a, double b)
 {
   return a == b;
 }
+inline bool AnyTrue(bool condition)
+{
+  return condition;
+}
 
 // ---- Pairs ----
 
@@ -186,6 +190,10 @@ inline bool AllTrue(PairMask mask)
 {
   return _mm_movemask_pd(mask.bits) == 3;
 }
+inline bool AnyTrue(PairMask mask)
+{
+  return _mm_movemask_pd(mask.bits) != 0;
+}
 // A mask whose two halves say `condition`.
 inline PairMask BothMask(bool condition)
 {
@@ -303,6 +311,10 @@ inline bool AllEqual(DoublePair a, DoublePair b)
 inline bool AllTrue(PairMask mask)
 {
   return mask.low && mask.high;
+}
+inline bool AnyTrue(PairMask mask)
+{
+  return mask.low || mask.high;
 }
 inline PairMask BothMask(bool condition)
 {

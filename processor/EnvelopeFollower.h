@@ -19,6 +19,18 @@ inline void FollowLevel(Value& level, Value x, Value attack, Value release)
   level = (level - x) * coefficient + x;
 }
 
+// The same step when the attack coefficient is exactly 0 and the release
+// one lies in [0, 1]: a value above the level then becomes the level, since
+// (level - x) x 0 + x is x, while the release step lies at or above x for a
+// value at or below the level and at or below x for one above it. So the
+// larger of x and the release step is the step the comparison would choose,
+// and the release step need not wait for the comparison. For finite values.
+template <typename Value>
+inline void FollowLevelInstantAttack(Value& level, Value x, Value release)
+{
+  level = Max(x, (level - x) * release + x);
+}
+
 // The weight of the old level for a follower that covers 99 % of a step
 // change in timeMs at `rate` steps per second: 0.01 ^ (1 / steps). A time of
 // 0 ms or a rate of 0 gives exactly 0.0 (the level takes each value at once);
@@ -75,15 +87,21 @@ public:
   explicit LimiterRun(EnvelopeFollower* const* followers)
     : mLevel(Gather<Value>(followers, &EnvelopeFollower::level)),
       mAttack(Gather<Value>(followers, &EnvelopeFollower::attackCoefficient)),
-      mRelease(Gather<Value>(followers, &EnvelopeFollower::releaseCoefficient))
+      mRelease(Gather<Value>(followers, &EnvelopeFollower::releaseCoefficient)),
+      mInstantAttack(InstantAttack(followers))
   {
   }
 
   // A frame whose samples are all finite.
   Value StepFinite(Value sample)
   {
-    FollowLevel(mLevel, Abs(sample), mAttack, mRelease);
-    return Select(mLevel > Splat<Value>(1.0), sample / mLevel, sample);
+    if (mInstantAttack)
+      FollowLevelInstantAttack(mLevel, Abs(sample), mRelease);
+    else
+      FollowLevel(mLevel, Abs(sample), mAttack, mRelease);
+    // Most frames need no division: it runs only when a level is above 1.
+    const auto over = mLevel > Splat<Value>(1.0);
+    return AnyTrue(over) ? Select(over, sample / mLevel, sample) : sample;
   }
 
   // Any frame.
@@ -104,9 +122,23 @@ public:
   void StoreInto(EnvelopeFollower* const* followers) const { Scatter(mLevel, followers, &EnvelopeFollower::level); }
 
 private:
+  // Whether every follower has the 0 ms attack that every caller sets, and a
+  // release coefficient in [0, 1], for which FollowLevelInstantAttack holds.
+  static bool InstantAttack(EnvelopeFollower* const* followers)
+  {
+    for (int lane = 0; lane < kLanes<Value>; ++lane)
+    {
+      const EnvelopeFollower& follower = *followers[lane];
+      if (!(follower.attackCoefficient == 0.0 && follower.releaseCoefficient >= 0.0 && follower.releaseCoefficient <= 1.0))
+        return false;
+    }
+    return true;
+  }
+
   Value mLevel;
   const Value mAttack;
   const Value mRelease;
+  const bool mInstantAttack;
 };
 
 inline void EnvelopeFollower::ApplyLimiter(int frames, double* samples)
