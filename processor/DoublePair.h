@@ -97,6 +97,16 @@ inline void StorePair(double* destination, DoublePair pair)
 {
   _mm_storeu_pd(destination, pair.value);
 }
+// Two consecutive floats, widened (exactly); and two doubles rounded to
+// floats as a conversion of each would round them.
+inline DoublePair LoadPair(const float* source)
+{
+  return {_mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(source))))};
+}
+inline void StorePair(float* destination, DoublePair pair)
+{
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(destination), _mm_castps_si128(_mm_cvtpd_ps(pair.value)));
+}
 // The lows of two pairs, and their highs: what turns two frames of two
 // channels into two channels of two frames, and back.
 inline DoublePair Lows(DoublePair a, DoublePair b)
@@ -237,6 +247,15 @@ inline void StorePair(double* destination, DoublePair pair)
 {
   destination[0] = pair.low;
   destination[1] = pair.high;
+}
+inline DoublePair LoadPair(const float* source)
+{
+  return {static_cast<double>(source[0]), static_cast<double>(source[1])};
+}
+inline void StorePair(float* destination, DoublePair pair)
+{
+  destination[0] = static_cast<float>(pair.low);
+  destination[1] = static_cast<float>(pair.high);
 }
 inline DoublePair Lows(DoublePair a, DoublePair b)
 {

@@ -53,8 +53,10 @@ public:
   void ResetProcessing() override;
   // [any, takes PluginMutex] Carries a parameter's new value into the processing state.
   void ParameterChanged(int paramIdx, bool restoring) override;
-  // [audio, caller holds PluginMutex] The audio routine.
+  // [audio, caller holds PluginMutex] The audio routine, on double buffers
+  // and on a host's single-precision ones, with the same results.
   void ProcessBlock(double** inputs, double** outputs, int frames) override;
+  void ProcessFloatBlock(float** inputs, float** outputs, int frames) override;
 
   // What the editor layout recorded: the control indices of the meter bars
   // and hold marks (0 peak left, 1 peak right, 2 RMS left, 3 RMS right) and
@@ -79,6 +81,10 @@ private:
   // [under PluginMutex] What ParameterChanged does once it holds the lock;
   // the automatic gain, which runs under it, calls this directly.
   void CarryParameterChange(int paramIdx, bool restoring);
+
+  // [audio] The audio routine for either sample type.
+  template <typename Sample>
+  void RunBlock(Sample* const* inputs, Sample* const* outputs, int frames);
 
   // [audio] Stages of ProcessBlock with state of their own.
   // The automatic gain: learns from the block's measure of both work buffers,

@@ -1,11 +1,11 @@
 // Reset, parameter changes and the audio routine of the channel strip.
 
+#include <algorithm>
 #include <cmath>
 
 #include "kit/graphics/IGraphics.h"
 #include "processor/Decibels.h"
 #include "processor/MorvekLintora.h"
-#include "processor/BufferOperations.h"
 #include "processor/ChannelSelector.h"
 #include "processor/Gain.h"
 #include "processor/Pan.h"
@@ -134,6 +134,17 @@ void MorvekLintora::ApplyAutoGain(const BlockMeasure& measure, int frames)
 
 void MorvekLintora::ProcessBlock(double** inputs, double** outputs, int frames)
 {
+  RunBlock(inputs, outputs, frames);
+}
+
+void MorvekLintora::ProcessFloatBlock(float** inputs, float** outputs, int frames)
+{
+  RunBlock(inputs, outputs, frames);
+}
+
+template <typename Sample>
+void MorvekLintora::RunBlock(Sample* const* inputs, Sample* const* outputs, int frames)
+{
   if (frames < 1)
     return;
 
@@ -141,8 +152,8 @@ void MorvekLintora::ProcessBlock(double** inputs, double** outputs, int frames)
   // than any before, and no memory) comes out silent and changes nothing.
   if (!mBlockBuffers.Reserve(frames))
   {
-    ZeroStrided(1, frames, outputs[0], 0);
-    ZeroStrided(1, frames, outputs[1], 0);
+    std::fill_n(outputs[0], frames, Sample(0));
+    std::fill_n(outputs[1], frames, Sample(0));
     return;
   }
 
@@ -171,7 +182,7 @@ void MorvekLintora::ProcessBlock(double** inputs, double** outputs, int frames)
 
   // The host's inputs are only ever read: hosts may read them again after
   // us. A mono track runs as a pair of equal channels from here on.
-  FrontStages front;
+  FrontStages<Sample> front;
   front.source[0] = inputs[0];
   front.source[1] = IsInputConnected(1) ? inputs[1] : inputs[0];
   front.dcBlockers = IsOn(ParamAt(kDcBlock)) ? mDcBlocker : nullptr;
@@ -189,7 +200,7 @@ void MorvekLintora::ProcessBlock(double** inputs, double** outputs, int frames)
   if (mAutoGainArmed)
     ApplyAutoGain(RunFrontPass(front, left, right, frames), frames);
 
-  BackStages back;
+  BackStages<Sample> back;
   back.gain = mGainFactor(mSmoother[kGainLevel].Step());
   back.pan = PanFactorsFor(mSmoother[kPan].Step());
   back.width = WidthFactorsFor(mSmoother[kStereoWidth].Step());

@@ -6,6 +6,14 @@
 #include "processor/Clip.h"
 #include "processor/DoublePair.h"
 
+// A pass is one loop with every stage inlined into it, whatever the
+// compiler's inlining budget makes of so many instances.
+#if defined(__GNUC__)
+#define MORVEK_ONE_LOOP __attribute__((flatten))
+#else
+#define MORVEK_ONE_LOOP
+#endif
+
 namespace
 {
 // Two frames of both channels: left holds frames i and i + 1 of the left
@@ -17,22 +25,22 @@ struct TwoFrames
   DoublePair right;
 };
 
-template <int kFrames>
-DoublePair LoadFrames(const double* source)
+template <int kFrames, typename Sample>
+DoublePair LoadFrames(const Sample* source)
 {
   if constexpr (kFrames == 2)
     return LoadPair(source);
   else
-    return Both(*source);
+    return Both(static_cast<double>(*source));
 }
 
-template <int kFrames>
-void StoreFrames(double* destination, DoublePair frames)
+template <int kFrames, typename Sample>
+void StoreFrames(Sample* destination, DoublePair frames)
 {
   if constexpr (kFrames == 2)
     StorePair(destination, frames);
   else
-    *destination = Low(frames);
+    *destination = static_cast<Sample>(Low(frames));
 }
 
 // A feedback stage steps frame by frame, left and right in the halves of a
@@ -83,11 +91,11 @@ EnvelopeFollower gIdleFollowers[2];
 // ---- The front stages ----
 // kDcBlock: the DC blockers run. kRoute: the channel selector, polarity or
 // mute change what goes on (otherwise left stays left and right right).
-template <bool kDcBlock, bool kRoute>
+template <typename Sample, bool kDcBlock, bool kRoute>
 class FrontPass
 {
 public:
-  explicit FrontPass(const FrontStages& stages)
+  explicit FrontPass(const FrontStages<Sample>& stages)
     : mSource{stages.source[0], stages.source[1]},
       mBlockers{kDcBlock ? &stages.dcBlockers[0] : &gIdleBlockers[0], kDcBlock ? &stages.dcBlockers[1] : &gIdleBlockers[1]},
       mDcBlock(mBlockers), mMute(stages.mute),
@@ -123,7 +131,7 @@ public:
   }
 
 private:
-  const double* const mSource[2];
+  const Sample* const mSource[2];
   DcBlocker* const mBlockers[2];
   DcBlockerRun<DoublePair> mDcBlock;
   const bool mMute;
@@ -135,11 +143,11 @@ private:
 // ---- The back stages ----
 // kScale: gain or pan scale the channels (a factor of 1.0 changes no
 // number). kClip, kLimit: those stages run.
-template <bool kScale, bool kClip, bool kLimit>
+template <typename Sample, bool kScale, bool kClip, bool kLimit>
 class BackPass
 {
 public:
-  explicit BackPass(const BackStages& stages)
+  explicit BackPass(const BackStages<Sample>& stages)
     : mOutput{stages.output[0], stages.output[1]}, mGain(Both(stages.gain)),
       mPan{Both(stages.pan.active ? stages.pan.left : 1.0), Both(stages.pan.active ? stages.pan.right : 1.0)},
       mWidth(stages.width),
@@ -178,7 +186,7 @@ public:
   }
 
 private:
-  double* const mOutput[2];
+  Sample* const mOutput[2];
   const DoublePair mGain;
   const DoublePair mPan[2];
   const WidthFactors mWidth;
@@ -192,28 +200,30 @@ private:
 constexpr unsigned kFrontKinds = 4;
 constexpr unsigned kBackKinds = 8;
 
-unsigned FrontKind(const FrontStages& front)
+template <typename Sample>
+unsigned FrontKind(const FrontStages<Sample>& front)
 {
   const bool route = front.mute || front.channels.left != 0 || front.channels.right != 1 || front.reversed[0]
                      || front.reversed[1];
   return (front.dcBlockers ? 1u : 0u) | (route ? 2u : 0u);
 }
 
-unsigned BackKind(const BackStages& back)
+template <typename Sample>
+unsigned BackKind(const BackStages<Sample>& back)
 {
   const bool scale = back.gain != 1.0 || back.pan.active;
   return (scale ? 1u : 0u) | (back.clip ? 2u : 0u) | (back.limiters ? 4u : 0u);
 }
 
-template <unsigned kKind>
-using FrontPassOf = FrontPass<(kKind & 1) != 0, (kKind & 2) != 0>;
-template <unsigned kKind>
-using BackPassOf = BackPass<(kKind & 1) != 0, (kKind & 2) != 0, (kKind & 4) != 0>;
+template <typename Sample, unsigned kKind>
+using FrontPassOf = FrontPass<Sample, (kKind & 1) != 0, (kKind & 2) != 0>;
+template <typename Sample, unsigned kKind>
+using BackPassOf = BackPass<Sample, (kKind & 1) != 0, (kKind & 2) != 0, (kKind & 4) != 0>;
 
-template <unsigned kKind>
-BlockMeasure FrontPassFor(const FrontStages& front, double* left, double* right, int frames)
+template <typename Sample, unsigned kKind>
+MORVEK_ONE_LOOP BlockMeasure FrontPassFor(const FrontStages<Sample>& front, double* left, double* right, int frames)
 {
-  FrontPassOf<kKind> pass(front);
+  FrontPassOf<Sample, kKind> pass(front);
   Measure measure;
   int frame = 0;
   for (; frame + 2 <= frames; frame += 2)
@@ -234,10 +244,10 @@ BlockMeasure FrontPassFor(const FrontStages& front, double* left, double* right,
   return measure.Result();
 }
 
-template <unsigned kKind>
-BlockMeasure BackPassFor(const BackStages& back, const double* left, const double* right, int frames)
+template <typename Sample, unsigned kKind>
+MORVEK_ONE_LOOP BlockMeasure BackPassFor(const BackStages<Sample>& back, const double* left, const double* right, int frames)
 {
-  BackPassOf<kKind> pass(back);
+  BackPassOf<Sample, kKind> pass(back);
   int frame = 0;
   for (; frame + 2 <= frames; frame += 2)
     pass.template Step<2>({LoadFrames<2>(left + frame), LoadFrames<2>(right + frame)}, frame);
@@ -246,11 +256,11 @@ BlockMeasure BackPassFor(const BackStages& back, const double* left, const doubl
   return pass.Finish();
 }
 
-template <unsigned kKind>
-BlockMeasure StripPassFor(const FrontStages& front, const BackStages& back, int frames)
+template <typename Sample, unsigned kKind>
+MORVEK_ONE_LOOP BlockMeasure StripPassFor(const FrontStages<Sample>& front, const BackStages<Sample>& back, int frames)
 {
-  FrontPassOf<kKind % kFrontKinds> frontPass(front);
-  BackPassOf<kKind / kFrontKinds> backPass(back);
+  FrontPassOf<Sample, kKind % kFrontKinds> frontPass(front);
+  BackPassOf<Sample, kKind / kFrontKinds> backPass(back);
   int frame = 0;
   for (; frame + 2 <= frames; frame += 2)
     backPass.template Step<2>(frontPass.template Step<2>(frame), frame);
@@ -266,43 +276,57 @@ constexpr std::array<Function, sizeof...(kKinds)> TableOf(std::integer_sequence<
   return {Make<kKinds>::kFunction...};
 }
 
-using FrontFunction = BlockMeasure (*)(const FrontStages&, double*, double*, int);
-using BackFunction = BlockMeasure (*)(const BackStages&, const double*, const double*, int);
-using StripFunction = BlockMeasure (*)(const FrontStages&, const BackStages&, int);
-
-template <unsigned kKind>
-struct MakeFront
+template <typename Sample>
+struct Passes
 {
-  static constexpr FrontFunction kFunction = &FrontPassFor<kKind>;
+  using FrontFunction = BlockMeasure (*)(const FrontStages<Sample>&, double*, double*, int);
+  using BackFunction = BlockMeasure (*)(const BackStages<Sample>&, const double*, const double*, int);
+  using StripFunction = BlockMeasure (*)(const FrontStages<Sample>&, const BackStages<Sample>&, int);
+
+  template <unsigned kKind>
+  struct MakeFront
+  {
+    static constexpr FrontFunction kFunction = &FrontPassFor<Sample, kKind>;
+  };
+  template <unsigned kKind>
+  struct MakeBack
+  {
+    static constexpr BackFunction kFunction = &BackPassFor<Sample, kKind>;
+  };
+  template <unsigned kKind>
+  struct MakeStrip
+  {
+    static constexpr StripFunction kFunction = &StripPassFor<Sample, kKind>;
+  };
+
+  static constexpr auto kFront = TableOf<FrontFunction, MakeFront>(std::make_integer_sequence<unsigned, kFrontKinds>());
+  static constexpr auto kBack = TableOf<BackFunction, MakeBack>(std::make_integer_sequence<unsigned, kBackKinds>());
+  static constexpr auto kStrip =
+    TableOf<StripFunction, MakeStrip>(std::make_integer_sequence<unsigned, kFrontKinds * kBackKinds>());
 };
-template <unsigned kKind>
-struct MakeBack
-{
-  static constexpr BackFunction kFunction = &BackPassFor<kKind>;
-};
-template <unsigned kKind>
-struct MakeStrip
-{
-  static constexpr StripFunction kFunction = &StripPassFor<kKind>;
-};
-
-constexpr auto kFrontPasses = TableOf<FrontFunction, MakeFront>(std::make_integer_sequence<unsigned, kFrontKinds>());
-constexpr auto kBackPasses = TableOf<BackFunction, MakeBack>(std::make_integer_sequence<unsigned, kBackKinds>());
-constexpr auto kStripPasses =
-  TableOf<StripFunction, MakeStrip>(std::make_integer_sequence<unsigned, kFrontKinds * kBackKinds>());
 }
 
-BlockMeasure RunFrontPass(const FrontStages& front, double* left, double* right, int frames)
+template <typename Sample>
+BlockMeasure RunFrontPass(const FrontStages<Sample>& front, double* left, double* right, int frames)
 {
-  return kFrontPasses[FrontKind(front)](front, left, right, frames);
+  return Passes<Sample>::kFront[FrontKind(front)](front, left, right, frames);
 }
 
-BlockMeasure RunBackPass(const BackStages& back, const double* left, const double* right, int frames)
+template <typename Sample>
+BlockMeasure RunBackPass(const BackStages<Sample>& back, const double* left, const double* right, int frames)
 {
-  return kBackPasses[BackKind(back)](back, left, right, frames);
+  return Passes<Sample>::kBack[BackKind(back)](back, left, right, frames);
 }
 
-BlockMeasure RunStripPass(const FrontStages& front, const BackStages& back, int frames)
+template <typename Sample>
+BlockMeasure RunStripPass(const FrontStages<Sample>& front, const BackStages<Sample>& back, int frames)
 {
-  return kStripPasses[FrontKind(front) + kFrontKinds * BackKind(back)](front, back, frames);
+  return Passes<Sample>::kStrip[FrontKind(front) + kFrontKinds * BackKind(back)](front, back, frames);
 }
+
+template BlockMeasure RunFrontPass(const FrontStages<double>&, double*, double*, int);
+template BlockMeasure RunFrontPass(const FrontStages<float>&, double*, double*, int);
+template BlockMeasure RunBackPass(const BackStages<double>&, const double*, const double*, int);
+template BlockMeasure RunBackPass(const BackStages<float>&, const double*, const double*, int);
+template BlockMeasure RunStripPass(const FrontStages<double>&, const BackStages<double>&, int);
+template BlockMeasure RunStripPass(const FrontStages<float>&, const BackStages<float>&, int);

@@ -13,6 +13,12 @@
 // into the work buffers, measuring for the detectors, then the back stages
 // from there into the outputs. Otherwise one pass runs all of them.
 //
+// The host's channels are read and written in their own sample type
+// (Sample: double, or float for a host's single-precision buffers), widened
+// to double as a sample is loaded and rounded back as it is stored, so the
+// conversion overlaps the stages' own work instead of taking passes of its
+// own; the stages always work in double.
+//
 // [audio, under PluginMutex] The records named here are the plug-in's own.
 
 #include "processor/ChannelSelector.h"
@@ -22,9 +28,10 @@
 #include "processor/Width.h"
 
 // The stages before the automatic gain, with what they read once per block.
+template <typename Sample>
 struct FrontStages
 {
-  const double* source[2];  // the strip's two inputs (input 0 twice for a mono track)
+  const Sample* source[2];  // the strip's two inputs (input 0 twice for a mono track)
   DcBlocker* dcBlockers;    // left and right, or null while "DC Block" is off
   bool mute;
   ChannelSources channels;
@@ -33,6 +40,7 @@ struct FrontStages
 };
 
 // The stages from the gain on.
+template <typename Sample>
 struct BackStages
 {
   double gain;                  // a factor of exactly 1.0 is skipped
@@ -40,7 +48,7 @@ struct BackStages
   WidthFactors width;
   bool clip;
   EnvelopeFollower* limiters;   // left and right, or null while "Limit" is off
-  double* output[2];
+  Sample* output[2];
 };
 
 // Per channel (left, right) the block's peak, starting from 0.0 and replaced
@@ -54,11 +62,14 @@ struct BlockMeasure
 // The front stages from the sources into the two work buffers (frames
 // doubles each); measures what the detectors learn from, whose peak is the
 // largest magnitude.
-BlockMeasure RunFrontPass(const FrontStages& front, double* left, double* right, int frames);
+template <typename Sample>
+BlockMeasure RunFrontPass(const FrontStages<Sample>& front, double* left, double* right, int frames);
 // The back stages from the work buffers into the outputs; measures what the
 // meters follow, whose peak is the largest value. The outputs may be the
 // work buffers.
-BlockMeasure RunBackPass(const BackStages& back, const double* left, const double* right, int frames);
+template <typename Sample>
+BlockMeasure RunBackPass(const BackStages<Sample>& back, const double* left, const double* right, int frames);
 // Both in one pass, from the sources into the outputs, which may be the
 // sources themselves; measures what the meters follow.
-BlockMeasure RunStripPass(const FrontStages& front, const BackStages& back, int frames);
+template <typename Sample>
+BlockMeasure RunStripPass(const FrontStages<Sample>& front, const BackStages<Sample>& back, int frames);

@@ -38,6 +38,8 @@ IPlugBase::IPlugBase(PluginCreationInfo /*creationInfo*/, int nParams, const cha
   mOutputs.resize(static_cast<size_t>(maxOutputs));
   mInputPointers.resize(mInputs.size(), nullptr);
   mOutputPointers.resize(mOutputs.size(), nullptr);
+  mFloatInputPointers.resize(mInputs.size(), nullptr);
+  mFloatOutputPointers.resize(mOutputs.size(), nullptr);
 }
 
 IPlugBase::~IPlugBase() = default;
@@ -90,12 +92,14 @@ bool IPlugBase::ReserveChannelBuffers(int frames)
   const size_t needed = static_cast<size_t>(std::max(frames, 0));
   try
   {
-    for (ChannelRecord& record : mInputs)
-      if (record.scratch.size() < needed)
-        record.scratch.resize(needed);
-    for (ChannelRecord& record : mOutputs)
-      if (record.scratch.size() < needed)
-        record.scratch.resize(needed);
+    for (std::vector<ChannelRecord>* records : {&mInputs, &mOutputs})
+      for (ChannelRecord& record : *records)
+      {
+        if (record.scratch.size() < needed)
+          record.scratch.resize(needed);
+        if (record.scratch32.size() < needed)
+          record.scratch32.resize(needed);
+      }
   }
   catch (const std::bad_alloc&)
   {
@@ -209,32 +213,54 @@ void IPlugBase::ProcessFloatBuffersLocked(float* const* inputs, int nInputs, flo
   ScopedFlushToZero flushToZero(mFlushToZero);
   if (!ReserveBlockOrSilence(outputs, nOutputs, frames))
     return;
-  // Every channel runs on its own double buffer: a connected input is
-  // converted into it (any other starts silent), and connected outputs are
-  // converted back afterwards.
+  // Each channel is the host's buffer or, where the host supplies none, a
+  // float scratch buffer (silent for an input).
   for (size_t channel = 0; channel < mInputs.size(); ++channel)
   {
     ChannelRecord& record = mInputs[channel];
-    const float* source = (inputs && static_cast<int>(channel) < nInputs) ? inputs[channel] : nullptr;
+    float* source = (inputs && static_cast<int>(channel) < nInputs) ? inputs[channel] : nullptr;
     record.connected = source != nullptr;
-    record.data = record.scratch.data();
-    if (source)
-      std::copy_n(source, frames, record.data);
-    else
-      std::fill_n(record.data, frames, 0.0);
+    if (!source)
+    {
+      source = record.scratch32.data();
+      std::fill_n(source, frames, 0.0f);
+    }
+    mFloatInputPointers[channel] = source;
   }
-  ConnectChannels(mOutputs, nullptr, 0, frames, false);
-  for (size_t channel = 0; channel < mOutputs.size(); ++channel)
-    mOutputs[channel].connected = outputs && static_cast<int>(channel) < nOutputs && outputs[channel];
-
-  RunConnectedBlock(frames);
-
   for (size_t channel = 0; channel < mOutputs.size(); ++channel)
   {
-    if (!mOutputs[channel].connected)
-      continue;
+    ChannelRecord& record = mOutputs[channel];
+    float* destination = (outputs && static_cast<int>(channel) < nOutputs) ? outputs[channel] : nullptr;
+    record.connected = destination != nullptr;
+    mFloatOutputPointers[channel] = destination ? destination : record.scratch32.data();
+  }
+
+  // Bypassed: the inputs pass through, whatever the plug-in's routine does.
+  if (mBypassed)
+  {
+    const size_t channels = std::min(mInputs.size(), mOutputs.size());
+    for (size_t channel = 0; channel < channels; ++channel)
+      if (mFloatInputPointers[channel] != mFloatOutputPointers[channel])
+        std::memmove(mFloatOutputPointers[channel], mFloatInputPointers[channel], sizeof(float) * static_cast<size_t>(frames));
+  }
+  else
+    ProcessFloatBlock(mFloatInputPointers.data(), mFloatOutputPointers.data(), frames);
+}
+
+void IPlugBase::ProcessFloatBlock(float** inputs, float** outputs, int frames)
+{
+  for (size_t channel = 0; channel < mInputs.size(); ++channel)
+  {
+    mInputPointers[channel] = mInputs[channel].scratch.data();
+    std::copy_n(inputs[channel], frames, mInputPointers[channel]);
+  }
+  for (size_t channel = 0; channel < mOutputs.size(); ++channel)
+    mOutputPointers[channel] = mOutputs[channel].scratch.data();
+  ProcessBlock(mInputPointers.data(), mOutputPointers.data(), frames);
+  for (size_t channel = 0; channel < mOutputs.size(); ++channel)
+  {
+    const double* source = mOutputPointers[channel];
     float* destination = outputs[channel];
-    const double* source = mOutputs[channel].data;
     for (int frame = 0; frame < frames; ++frame)
       destination[frame] = static_cast<float>(source[frame]);
   }

@@ -62,6 +62,13 @@ public:
   // read again: only read them (an output may be the same buffer as its
   // input). The base passes the inputs through.
   virtual void ProcessBlock(double** inputs, double** outputs, int frames);
+  // [audio, under PluginMutex] The same for a host's single-precision
+  // buffers, connected as for ProcessBlock (a float scratch buffer stands in
+  // for a channel the host does not supply). The base widens the inputs into
+  // double buffers, runs ProcessBlock and rounds its outputs back; a plug-in
+  // whose routine reads and writes floats itself, with the same results,
+  // overrides this.
+  virtual void ProcessFloatBlock(float** inputs, float** outputs, int frames);
 
   // ---- Identity ----
   const char* EffectName() const { return mEffectName.c_str(); }
@@ -205,6 +212,7 @@ private:
     bool connected = true;
     double* data = nullptr;
     std::vector<double> scratch;  // used when the host supplies no buffer, and for conversions
+    std::vector<float> scratch32;  // used when the host supplies no single-precision buffer
   };
   struct Preset
   {
@@ -241,6 +249,8 @@ private:
   std::vector<ChannelRecord> mOutputs;
   std::vector<double*> mInputPointers;
   std::vector<double*> mOutputPointers;
+  std::vector<float*> mFloatInputPointers;
+  std::vector<float*> mFloatOutputPointers;
 
   double mSampleRate = 44100.0;
   int mBlockSize = 0;
