@@ -3,7 +3,6 @@
 // used (20 / ln 10, and ln 10 / 20 to 13 places), so results stay bit for bit.
 
 #include <cmath>
-#include <cstring>
 
 inline constexpr double kNaturalLogToDecibels = 8.685889638065037;
 inline constexpr double kDecibelsToNaturalLog = 0.1151292546497;
@@ -19,27 +18,3 @@ inline double GainOfDecibels(double decibels)
 {
   return std::exp(decibels * kDecibelsToNaturalLog);
 }
-
-// The last result of a function of one double, for arguments that most
-// blocks repeat (a gain at rest, a level that has settled): an argument with
-// the same bits as the last one gives the last result without a call.
-template <double (*Function)(double)>
-class RememberedResult
-{
-public:
-  double operator()(double argument)
-  {
-    if (!mValid || std::memcmp(&argument, &mArgument, sizeof(argument)) != 0)
-    {
-      mArgument = argument;
-      mResult = Function(argument);
-      mValid = true;
-    }
-    return mResult;
-  }
-
-private:
-  double mArgument = 0.0;
-  double mResult = 0.0;
-  bool mValid = false;
-};

@@ -13,6 +13,7 @@
 #include "processor/Decibels.h"
 #include "processor/EnvelopeFollower.h"
 #include "processor/ParamSmoother.h"
+#include "processor/RememberedResult.h"
 #include "processor/StripPass.h"
 
 class IGraphics;
@@ -124,6 +125,10 @@ private:
   RememberedResult<GainOfDecibels> mGainFactor;
   RememberedResult<DecibelsOfLevel> mAutoGainDecibels;
   RememberedResult<DecibelsOfLevel> mMeterDecibels[4];
+  // The factors of the last pan and width, whose divisions a position at
+  // rest does not repeat.
+  RememberedResult<PanFactorsFor> mPanFactors;
+  RememberedResult<WidthFactorsFor> mWidthFactors;
 };
 
 // Creates and constructs one plug-in object under InstanceCreationLock. The

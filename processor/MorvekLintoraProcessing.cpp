@@ -202,8 +202,8 @@ void MorvekLintora::RunBlock(Sample* const* inputs, Sample* const* outputs, int 
 
   BackStages<Sample> back;
   back.gain = mGainFactor(mSmoother[kGainLevel].Step());
-  back.pan = PanFactorsFor(mSmoother[kPan].Step());
-  back.width = WidthFactorsFor(mSmoother[kStereoWidth].Step());
+  back.pan = mPanFactors(mSmoother[kPan].Step());
+  back.width = mWidthFactors(mSmoother[kStereoWidth].Step());
   back.clip = IsOn(ParamAt(kClip));
   back.limiters = IsOn(ParamAt(kLimit)) ? mLimiterEnv : nullptr;
   back.output[0] = outputs[0];

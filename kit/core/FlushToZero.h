@@ -19,18 +19,26 @@
 class ScopedFlushToZero
 {
 public:
-  explicit ScopedFlushToZero(bool enabled = true) : mSaved(_mm_getcsr())
+  // Writing the control register stalls the processor, so it is written
+  // only when the mode changes (hosts often run their thread with it set).
+  explicit ScopedFlushToZero(bool enabled = true)
+    : mSaved(_mm_getcsr()), mChanged(enabled && (mSaved & kFlushToZero) == 0)
   {
-    if (enabled)
+    if (mChanged)
       _mm_setcsr(mSaved | kFlushToZero);
   }
-  ~ScopedFlushToZero() { _mm_setcsr(mSaved); }
+  ~ScopedFlushToZero()
+  {
+    if (mChanged)
+      _mm_setcsr(mSaved);
+  }
   ScopedFlushToZero(const ScopedFlushToZero&) = delete;
   ScopedFlushToZero& operator=(const ScopedFlushToZero&) = delete;
 
 private:
   static constexpr unsigned kFlushToZero = 0x8000;  // MXCSR bit 15
   const unsigned mSaved;
+  const bool mChanged;
 };
 
 #else

@@ -114,6 +114,8 @@ bool IPlugBase::ReserveChannelBuffers(int frames)
 
 void IPlugBase::SetHostTempo(double tempo)
 {
+  if (tempo == mTempo)
+    return;  // the same tempo as the last block's, already checked
   // A tempo so small that one beat in milliseconds overflows gives no beat either.
   mTempo = std::isfinite(tempo) && tempo > 0.0 && std::isfinite(60000.0 / tempo) ? tempo : 0.0;
 }

@@ -55,13 +55,6 @@ bool IControl::Paint(IGraphics* /*graphics*/)
   return true;
 }
 
-double IControl::ClampNormalized(double value)
-{
-  if (std::isnan(value))
-    return 0.0;
-  return value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value);
-}
-
 bool IControl::FormatParamText(const PluginParameter& param, bool showUnitLabel, std::string& text)
 {
   char displayText[32];

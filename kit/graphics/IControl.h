@@ -89,7 +89,12 @@ public:
   void PromptValueEntry(const EditorRect& box);
 
   // value limited to 0-1; a value that is not a number counts as 0.
-  static double ClampNormalized(double value);
+  static double ClampNormalized(double value)
+  {
+    if (value != value)
+      return 0.0;
+    return value < 0.0 ? 0.0 : (value > 1.0 ? 1.0 : value);
+  }
 
   // The text that a control shows for a parameter's current value: its
   // display text (at most 31 characters), then, with showUnitLabel, " " and
