@@ -7,9 +7,12 @@
 inline constexpr double kNaturalLogToDecibels = 8.685889638065037;
 inline constexpr double kDecibelsToNaturalLog = 0.1151292546497;
 
-// 20 log10 of a level; 0 gives minus infinity.
+// 20 log10 of a level; 0 gives minus infinity, as the logarithm gives it,
+// without the library's slow way to it (it raises and records the pole).
 inline double DecibelsOfLevel(double level)
 {
+  if (level == 0.0)
+    return -HUGE_VAL;
   return std::log(level) * kNaturalLogToDecibels;
 }
 
