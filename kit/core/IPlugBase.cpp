@@ -90,6 +90,8 @@ void IPlugBase::ProcessBlock(double** inputs, double** outputs, int frames)
 bool IPlugBase::ReserveChannelBuffers(int frames)
 {
   const size_t needed = static_cast<size_t>(std::max(frames, 0));
+  if (needed <= mReservedFrames)
+    return true;
   try
   {
     for (std::vector<ChannelRecord>* records : {&mInputs, &mOutputs})
@@ -100,6 +102,7 @@ bool IPlugBase::ReserveChannelBuffers(int frames)
         if (record.scratch32.size() < needed)
           record.scratch32.resize(needed);
       }
+    mReservedFrames = needed;
   }
   catch (const std::bad_alloc&)
   {

@@ -254,6 +254,7 @@ private:
 
   double mSampleRate = 44100.0;
   int mBlockSize = 0;
+  size_t mReservedFrames = 0;  // every scratch buffer holds at least this many
   double mTempo = 0.0;
   bool mBypassed = false;
   bool mFlushToZero = true;
