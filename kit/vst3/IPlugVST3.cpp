@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <new>
 #include <string>
-#include <type_traits>
 
+#include "kit/core/ChannelSilence.h"
 #include "kit/vst3/IPlugVST3View.h"
 #include "kit/vst3/ViewPlatform.h"
 #include "pluginterfaces/base/ibstream.h"
@@ -113,38 +112,6 @@ bool WriteFully(IBStream* stream, const uint8* source, int32 length)
 bool IsPlainArrangement(SpeakerArrangement arrangement)
 {
   return arrangement == SpeakerArr::kMono || arrangement == SpeakerArr::kStereo;
-}
-
-// Whether every sample is zero (of either sign). Audio mostly answers at its
-// first sample; a silent block is read whole, as an or of all its bit
-// patterns in 16 independent lanes, which the compiler runs several samples
-// at a time.
-template <typename Sample>
-bool IsSilent(const Sample* samples, int32 frames)
-{
-  using Bits = std::conditional_t<sizeof(Sample) == 8, uint64_t, uint32_t>;
-  constexpr int32 kLanes = 16;
-  if (frames > 0 && samples[0] != Sample(0))
-    return false;
-  Bits lanes[kLanes] = {};
-  int32 frame = 0;
-  for (; frame + kLanes <= frames; frame += kLanes)
-    for (int32 lane = 0; lane < kLanes; ++lane)
-    {
-      Bits bits;
-      std::memcpy(&bits, samples + frame + lane, sizeof(bits));
-      lanes[lane] |= bits;
-    }
-  Bits any = 0;
-  for (; frame < frames; ++frame)
-  {
-    Bits bits;
-    std::memcpy(&bits, samples + frame, sizeof(bits));
-    any |= bits;
-  }
-  for (const Bits lane : lanes)
-    any |= lane;
-  return static_cast<Bits>(any << 1) == 0;  // all bits but the signs clear
 }
 
 // Bit c set for each of the first 64 channels whose frames are all zero.

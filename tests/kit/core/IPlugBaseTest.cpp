@@ -309,6 +309,16 @@ TEST(IPlugBase, BypassCopiesInputsAndSkipsTheProcessor)
   plugin.ProcessDoubleBuffers(inputs, 2, outputs, 2, 2);
   EXPECT_EQ(outLeft[1], -0.5);
   EXPECT_EQ(outRight[1], 2.0);
+
+  // Single precision passes through as it came, a channel the host does not
+  // supply as silence.
+  float left32[2] = {0.25f, -0.5f};
+  float outLeft32[2] = {9, 9}, outRight32[2] = {9, 9};
+  float* inputs32[] = {left32};
+  float* outputs32[] = {outLeft32, outRight32};
+  plugin.ProcessFloatBuffers(inputs32, 1, outputs32, 2, 2);
+  EXPECT_EQ(outLeft32[1], -0.5f);
+  EXPECT_EQ(outRight32[0], 0.0f);
   EXPECT_FALSE(plugin.connected[0]);  // ProcessBlock never ran
 }
 
