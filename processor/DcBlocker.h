@@ -58,6 +58,9 @@ public:
   Value Step(Value sample)
   {
     const Value offsetSample = sample + Splat<Value>(1e-23);
+    // (a0 x + a1 x[n-1]) + b1 y[n-1], written feedback term first: the sum is
+    // the same either way round, and where both terms are NaN the filter has
+    // always passed on the feedback's.
     const Value filtered = mFeedback * mOutput + (mGain0 * offsetSample + mGain1 * mInput);
     mInput = offsetSample;
     mOutput = filtered;
