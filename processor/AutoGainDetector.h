@@ -27,12 +27,7 @@ struct AutoGainDetector
   double fallCoefficient = 0.0;
   bool rearmed = false;       // whether Rearm has run: the first one always sets the rate's fields
 
-  // Measures one block (frames >= 1; the samples are not changed), learns it
-  // when it is louder than the loudest level and the gate, and steps the
-  // smoothed gain once per frame. Answers the smoothed gain after the block.
-  double Process(int frames, const double* samples);
-
-  // The learning half of Process, from the block's largest magnitude and sum
+  // What one block teaches the detector, from its largest magnitude and sum
   // of squares: the block's level in the detector's measure becomes the
   // loudest level, and the gain follows, when it is strictly above both the
   // loudest level and the gate. A block whose measures are not finite (an
@@ -157,38 +152,3 @@ private:
   const Value mFallTerm;
   Value mSmoothed;
 };
-
-inline double AutoGainDetector::Process(int frames, const double* samples)
-{
-  if (frames < 1)
-    return smoothedGain;
-  DetectorMeasure<double> measure;
-  for (int i = 0; i < frames; ++i)
-    measure.Add(samples[i]);
-  Learn(measure.peak, measure.sumOfSquares, frames);
-
-  AutoGainDetector* const detectors[1] = {this};
-  DetectorGlide<double> glide(detectors);
-  glide.Run(frames);
-  glide.StoreInto(detectors);
-  return smoothedGain;
-}
-
-// Process on the left and the right detector in one pass over the block, the
-// two in the halves of a pair: the same bits as one after the other. frames >= 1.
-inline void ProcessDetectorPair(AutoGainDetector& left, AutoGainDetector& right, int frames, const double* leftSamples,
-                                const double* rightSamples)
-{
-  if (frames < 1)
-    return;
-  DetectorMeasure<DoublePair> measure;
-  for (int i = 0; i < frames; ++i)
-    measure.Add(Pair(leftSamples[i], rightSamples[i]));
-  left.Learn(Low(measure.peak), Low(measure.sumOfSquares), frames);
-  right.Learn(High(measure.peak), High(measure.sumOfSquares), frames);
-
-  AutoGainDetector* const detectors[2] = {&left, &right};
-  DetectorGlide<DoublePair> glide(detectors);
-  glide.Run(frames);
-  glide.StoreInto(detectors);
-}

@@ -13,9 +13,3 @@ inline Value ClipSample(Value sample)
   const Value clipped = Max(Splat<Value>(-1.0), Min(Splat<Value>(1.0), sample));
   return Select(IsNumber(sample), clipped, Splat<Value>(0.0));
 }
-
-inline void ClipSamples(double* samples, int frames)
-{
-  for (int i = 0; i < frames; ++i)
-    samples[i] = ClipSample(samples[i]);
-}

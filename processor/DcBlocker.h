@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "processor/DoublePair.h"
-#include "processor/InPlaceRun.h"
 
 // The pole of the 5 Hz blocker at a whole-hertz rate: e^(-2 pi 5 / rate). The
 // quotient 5 / rate is formed in single precision; the filter's response has
@@ -33,17 +32,14 @@ struct DcBlocker
     a0 = (pole + 1.0) * 0.5;
     a1 = (pole + 1.0) * -0.5;
   }
-
-  // Filters the first `frames` samples in place. A tiny offset keeps the
-  // feedback path out of denormals. State that a non-finite input has made
-  // NaN or infinite is cleared at the end of the block, so one bad sample
-  // spoils only its own block instead of every later one.
-  void Process(double* samples, int frames);
 };
 
 // One run of DcBlockers over a block: one channel (Value = double) or left
 // and right in the halves of a pair. The state is held in locals (registers)
-// and written back at the end; one frame per Step.
+// and written back at the end; one frame per Step. A tiny offset keeps the
+// feedback path out of denormals. State that a non-finite input has made NaN
+// or infinite is cleared when the run is stored back, so one bad sample
+// spoils only its own block instead of every later one.
 template <typename Value>
 class DcBlockerRun
 {
@@ -86,22 +82,3 @@ private:
   const Value mGain1;
   const Value mFeedback;
 };
-
-inline void DcBlocker::Process(double* samples, int frames)
-{
-  RunInPlace<DcBlockerRun>(*this, samples, frames);
-}
-
-// Left and right in one pass: the same bits as Process on each.
-inline void ProcessDcBlockerPair(DcBlocker& left, DcBlocker& right, double* leftSamples, double* rightSamples, int frames)
-{
-  RunInPlacePair<DcBlockerRun>(left, right, leftSamples, rightSamples, frames);
-}
-
-// Left and right from the sources into the destinations in one pass, leaving
-// the sources as they are: the same bits as Process on copies of them.
-inline void ProcessDcBlockerPair(DcBlocker& left, DcBlocker& right, const double* leftSource, const double* rightSource,
-                                 double* leftDestination, double* rightDestination, int frames)
-{
-  RunPair<DcBlockerRun>(left, right, leftSource, rightSource, leftDestination, rightDestination, frames);
-}

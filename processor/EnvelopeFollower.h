@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "processor/DoublePair.h"
-#include "processor/InPlaceRun.h"
 
 // One follower step on `level` toward x: the attack coefficient when x is
 // above the level, else (NaN included) the release one, as difference,
@@ -143,13 +142,9 @@ private:
 
 inline void EnvelopeFollower::ApplyLimiter(int frames, double* samples)
 {
-  RunInPlace<LimiterRun>(*this, samples, frames);
-}
-
-// ApplyLimiter on two channels in one pass: the same bits as one after the
-// other (the channels are limited independently).
-inline void ApplyLimiterPair(EnvelopeFollower& left, EnvelopeFollower& right, int frames, double* leftSamples,
-                             double* rightSamples)
-{
-  RunInPlacePair<LimiterRun>(left, right, leftSamples, rightSamples, frames);
+  EnvelopeFollower* const followers[1] = {this};
+  LimiterRun<double> run(followers);
+  for (int i = 0; i < frames; ++i)
+    samples[i] = run.Step(samples[i]);
+  run.StoreInto(followers);
 }

@@ -2,9 +2,6 @@
 // The gain stage, and the polarity stage before it: every sample of a
 // channel times one factor per block.
 
-// Every sample times factor. A factor of exactly 1.0 changes no sample and is skipped.
-void ScaleSamples(double* samples, int frames, double factor);
-
 // The polarity stage's factor: -1.0 reverses, 1.0 keeps. The -1.0 is read
 // where the compiler cannot see it, so the stage stays a multiplication: a
 // negation, which a compiler may make of a multiplication by a known -1.0,

@@ -8,6 +8,9 @@
 
 #include "processor/AutoGainDetector.h"
 #include "processor/Decibels.h"
+#include "tests/processor/StageBlocks.h"
+
+using namespace stage_blocks;
 
 namespace
 {
@@ -100,7 +103,7 @@ TEST(AutoGainDetector, LearnsTheGainOfTheHalfQuarterBlockInPeakAndRmsMode)
   {
     SCOPED_TRACE(testCase.mode);
     AutoGainDetector detector = ArmedDetector(44100, testCase.mode, -6.0);
-    const double smoothed = detector.Process(2, block);
+    const double smoothed = ProcessDetector(detector, block, 2);
     EXPECT_NEAR(detector.loudestLevel, testCase.levelDecibels, 1e-4);
     EXPECT_EQ(detector.gain, testCase.gain);
     const double rise = detector.riseCoefficient;
@@ -130,12 +133,12 @@ TEST(AutoGainDetector, GainIsTheDifferenceOfMagnitudesCappedAtFifteenDecibels)
     SCOPED_TRACE(testCase.what);
     AutoGainDetector detector = ArmedDetector(44100, 0.0, testCase.target);
     const std::vector<double> block = Constant(64, GainOfDecibels(testCase.blockDecibels));
-    detector.Process(64, block.data());
+    ProcessDetector(detector, block.data(), 64);
     EXPECT_NEAR(DecibelsOfLevel(detector.gain), testCase.gainDecibels, 1e-9);
   }
   AutoGainDetector capped = ArmedDetector(44100, 0.0, 0.0);
   const std::vector<double> quiet = Constant(8, 0.01);
-  capped.Process(8, quiet.data());
+  ProcessDetector(capped, quiet.data(), 8);
   EXPECT_EQ(capped.gain, GainOfDecibels(15.0));
   EXPECT_NEAR(capped.gain, 5.623413251903298, 1e-15);
 }
@@ -144,22 +147,22 @@ TEST(AutoGainDetector, LearnsOnlyBlocksStrictlyAboveTheLoudestLevelAndTheGate)
 {
   AutoGainDetector detector = ArmedDetector(44100, 0.0, -6.0);
   const std::vector<double> half = Constant(16, 0.5);
-  detector.Process(16, half.data());
+  ProcessDetector(detector, half.data(), 16);
   const double learned = detector.loudestLevel;
 
   detector.gain = 2.0;  // marks whether the next block is learned
-  detector.Process(16, half.data());
+  ProcessDetector(detector, half.data(), 16);
   EXPECT_EQ(detector.gain, 2.0);
   EXPECT_EQ(detector.loudestLevel, learned);
 
   const std::vector<double> louder = Constant(16, 0.5000001);
-  detector.Process(16, louder.data());
+  ProcessDetector(detector, louder.data(), 16);
   EXPECT_NE(detector.gain, 2.0);
 
   AutoGainDetector gated = ArmedDetector(44100, 0.0, -6.0);
   const std::vector<double> atGate = Constant(16, 0.25);
   gated.gate = DecibelsOfLevel(0.25);
-  gated.Process(16, atGate.data());
+  ProcessDetector(gated, atGate.data(), 16);
   EXPECT_EQ(gated.gain, 1.0);
   EXPECT_EQ(gated.loudestLevel, -100.0);
 }
@@ -168,7 +171,7 @@ TEST(AutoGainDetector, SilenceIsNeverLearnedButTheSmoothedGainStillMoves)
 {
   AutoGainDetector detector = ArmedDetector(44100, 1.0, -6.0);
   const std::vector<double> silence = Constant(512, 0.0);
-  const double smoothed = detector.Process(512, silence.data());
+  const double smoothed = ProcessDetector(detector, silence.data(), 512);
   EXPECT_EQ(detector.loudestLevel, -100.0);
   EXPECT_EQ(detector.gain, 1.0);
   EXPECT_GT(smoothed, 0.0);
@@ -176,7 +179,7 @@ TEST(AutoGainDetector, SilenceIsNeverLearnedButTheSmoothedGainStillMoves)
   EXPECT_NEAR(DecibelsOfLevel(smoothed), -38.75, 0.01);
 
   AutoGainDetector shortBlocks = ArmedDetector(48000, 0.0, -6.0);
-  const double first = shortBlocks.Process(32, silence.data());
+  const double first = ProcessDetector(shortBlocks, silence.data(), 32);
   EXPECT_NEAR(first, 0.000666, 1e-6);
   EXPECT_NEAR(DecibelsOfLevel(first), -63.5, 0.05);
 }
@@ -186,7 +189,7 @@ TEST(AutoGainDetector, FallsFastToALowerGain)
   AutoGainDetector detector = ArmedDetector(44100, 0.0, -6.0);
   detector.smoothedGain = 4.0;
   const std::vector<double> full = Constant(441, 1.0);  // 10 ms
-  detector.Process(441, full.data());
+  ProcessDetector(detector, full.data(), 441);
   EXPECT_NEAR(DecibelsOfLevel(detector.gain), -6.0, 1e-12);
   // One fall time constant: (4 - g) shrinks by e.
   EXPECT_NEAR(detector.smoothedGain - detector.gain, (4.0 - detector.gain) * std::exp(-1.0), 1e-6);
@@ -208,9 +211,9 @@ TEST(AutoGainDetector, ThePairGivesTheBitsOfEachDetectorAlone)
       std::vector<double> left(200), right(200);
       for (size_t i = 0; i < left.size(); ++i)
         left[i] = sample(random) * scale, right[i] = sample(random) * (1.0 - scale);
-      ProcessDetectorPair(pairLeft, pairRight, 200, left.data(), right.data());
-      const double leftAlone = singleLeft.Process(200, left.data());
-      const double rightAlone = singleRight.Process(200, right.data());
+      ProcessDetectorPair(pairLeft, pairRight, left.data(), right.data(), 200);
+      const double leftAlone = ProcessDetector(singleLeft, left.data(), 200);
+      const double rightAlone = ProcessDetector(singleRight, right.data(), 200);
       ASSERT_EQ(pairLeft.smoothedGain, leftAlone) << mode << ":" << block;
       ASSERT_EQ(pairRight.smoothedGain, rightAlone) << mode << ":" << block;
       ASSERT_EQ(pairLeft.loudestLevel, singleLeft.loudestLevel);

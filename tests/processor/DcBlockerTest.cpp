@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include "processor/DcBlocker.h"
+#include "tests/processor/StageBlocks.h"
+
+using namespace stage_blocks;
 
 TEST(DcBlocker, CoefficientsAt44100UseTheSinglePrecisionQuotient)
 {
@@ -29,8 +32,8 @@ TEST(DcBlocker, SilenceGivesTheOffsetResponseAndTheStateCarriesOver)
   DcBlocker blocker;
   blocker.SetPole(DcBlockerPole(48000));
   double samples[4] = {};
-  blocker.Process(samples, 2);
-  blocker.Process(samples + 2, 2);
+  ProcessDcBlocker(blocker, samples, 2);
+  ProcessDcBlocker(blocker, samples + 2, 2);
   EXPECT_EQ(samples[0], blocker.a0 * 1e-23);
   for (int i = 1; i < 4; ++i)
     EXPECT_EQ(samples[i], blocker.b1 * samples[i - 1]) << i;
@@ -45,7 +48,7 @@ TEST(DcBlocker, RemovesAConstantOffset)
   {
     for (double& sample : samples)
       sample = 0.5;
-    blocker.Process(samples, 512);
+    ProcessDcBlocker(blocker, samples, 512);
   }
   EXPECT_LT(std::fabs(samples[511]), 1e-6);
 }
@@ -55,14 +58,14 @@ TEST(DcBlocker, ANonFiniteInputSpoilsOnlyItsOwnBlock)
   DcBlocker blocker;
   blocker.SetPole(DcBlockerPole(44100));
   double bad[] = {0.25, std::nan(""), 0.25};
-  blocker.Process(bad, 3);
+  ProcessDcBlocker(blocker, bad, 3);
   EXPECT_TRUE(std::isnan(bad[2]));
   double good[] = {0.0, 0.0};
-  blocker.Process(good, 2);
+  ProcessDcBlocker(blocker, good, 2);
   EXPECT_EQ(good[0], blocker.a0 * 1e-23);
 
   double infinite[] = {std::numeric_limits<double>::infinity()};
-  blocker.Process(infinite, 1);
+  ProcessDcBlocker(blocker, infinite, 1);
   EXPECT_EQ(blocker.previousInput, 0.0);
   EXPECT_EQ(blocker.previousOutput, 0.0);
 }
@@ -87,8 +90,8 @@ TEST(DcBlocker, ThePairGivesTheBitsOfEachChannelAlone)
       right[50] = std::nan("");
     std::vector<double> aloneLeft = left, aloneRight = right;
     ProcessDcBlockerPair(pairLeft, pairRight, left.data(), right.data(), 100);
-    singleLeft.Process(aloneLeft.data(), 100);
-    singleRight.Process(aloneRight.data(), 100);
+    ProcessDcBlocker(singleLeft, aloneLeft.data(), 100);
+    ProcessDcBlocker(singleRight, aloneRight.data(), 100);
     for (size_t i = 0; i < left.size(); ++i)
     {
       ASSERT_EQ(std::bit_cast<uint64_t>(left[i]), std::bit_cast<uint64_t>(aloneLeft[i])) << block << ":" << i;

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "processor/EnvelopeFollower.h"
+#include "tests/processor/StageBlocks.h"
+
+using namespace stage_blocks;
 
 namespace
 {
@@ -135,7 +138,7 @@ TEST(EnvelopeFollower, ThePairLimitsEachChannelAsAlone)
     if (block == 1)
       left[10] = std::nan("");
     std::vector<double> aloneLeft = left, aloneRight = right;
-    ApplyLimiterPair(pairLeft, pairRight, 128, left.data(), right.data());
+    ApplyLimiterPair(pairLeft, pairRight, left.data(), right.data(), 128);
     singleLeft.ApplyLimiter(128, aloneLeft.data());
     singleRight.ApplyLimiter(128, aloneRight.data());
     for (size_t i = 0; i < left.size(); ++i)

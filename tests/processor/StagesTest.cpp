@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "processor/Stages.h"
+#include "tests/processor/StageBlocks.h"
+
+using namespace stage_blocks;
 
 TEST(BufferOperations, WalkRowsWithGaps)
 {
