@@ -46,6 +46,21 @@ Vst::ProcessData OneBusBlock(Steinberg::int32 sampleSize, Steinberg::int32 frame
   return data;
 }
 
+// One stereo block of 64 frames in 64 bits, every input sample at level.
+tresult ProcessStereoBlock(Vst::IAudioProcessor* processor, double level, Vst::IParameterChanges* changes)
+{
+  std::vector<double> left(64, level), right(64, level), outLeft(64), outRight(64);
+  double* inputs[2] = {left.data(), right.data()};
+  double* outputs[2] = {outLeft.data(), outRight.data()};
+  Vst::AudioBusBuffers input = {};
+  Vst::AudioBusBuffers output = {};
+  input.numChannels = output.numChannels = 2;
+  input.channelBuffers64 = inputs;
+  output.channelBuffers64 = outputs;
+  Vst::ProcessData data = OneBusBlock(Vst::kSample64, 64, &input, &output, changes);
+  return processor->process(data);
+}
+
 IPluginFactory* Factory()
 {
   static IPluginFactory* factory = LoadedModule::Get().NewFactoryReference();
@@ -687,16 +702,7 @@ TEST(ModuleInstance, NothingThrownDuringProcessingReachesTheHost)
     Vst::IParamValueQueue* PLUGIN_API addParameterData(const Vst::ParamID&, int32&) override { return nullptr; }
   } throwing;
   ProcessingRig rig(2, true);
-  std::vector<double> left(64, 0.5), right(64, 0.5), outLeft(64), outRight(64);
-  double* inputs[2] = {left.data(), right.data()};
-  double* outputs[2] = {outLeft.data(), outRight.data()};
-  Vst::AudioBusBuffers input = {};
-  Vst::AudioBusBuffers output = {};
-  input.numChannels = output.numChannels = 2;
-  input.channelBuffers64 = inputs;
-  output.channelBuffers64 = outputs;
-  Vst::ProcessData data = OneBusBlock(Vst::kSample64, 64, &input, &output, &throwing);
-  EXPECT_EQ(rig.Plugin().processor->process(data), kInternalError);
+  EXPECT_EQ(ProcessStereoBlock(rig.Plugin().processor, 0.5, &throwing), kInternalError);
   rig.ExpectSameBlock(64);  // and the next block runs as ever
 }
 #endif
@@ -719,16 +725,7 @@ TEST(ModuleInstance, TheAudioThreadNeverWaitsOnTheHostsStateStream)
       {
         std::future<void> finished = blockDone.get_future();
         audio = std::thread([this] {
-          std::vector<double> left(64, 0.25), right(64, 0.25), outLeft(64), outRight(64);
-          double* inputs[2] = {left.data(), right.data()};
-          double* outputs[2] = {outLeft.data(), outRight.data()};
-          Vst::AudioBusBuffers input = {};
-          Vst::AudioBusBuffers output = {};
-          input.numChannels = output.numChannels = 2;
-          input.channelBuffers64 = inputs;
-          output.channelBuffers64 = outputs;
-          Vst::ProcessData data = OneBusBlock(Vst::kSample64, 64, &input, &output, nullptr);
-          processor->process(data);
+          ProcessStereoBlock(processor, 0.25, nullptr);
           blockDone.set_value();
         });
         blockRanDuringRead = finished.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
